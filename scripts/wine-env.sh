@@ -1,0 +1,59 @@
+# Sourced by run.sh and test.sh: a headless Windows session under Wine.
+#   wine_env_start PREFIX   Xvfb, a PulseAudio null source as the default microphone,
+#                           a 32-bit prefix (made once), a persistent wineserver.
+#   wine_env_stop           stops all of it again.
+# Exports WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES, DISPLAY, PULSE_SERVER.
+
+wine_env_start() {
+  local prefix=$1
+  WINE_ENV_RUNTIME=$(mktemp -d /tmp/monitor-wine.XXXXXX)
+  export WINEPREFIX=$prefix WINEARCH=win32
+  export WINEDEBUG=${WINEDEBUG:--all}
+  # No Mono or Gecko dialogs on first start.
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+
+  # One X server for the whole run; -displayfd picks a free display number.
+  exec 8> "$WINE_ENV_RUNTIME/display"
+  Xvfb -displayfd 8 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  WINE_ENV_XVFB=$!
+  local i
+  for i in $(seq 100); do [ -s "$WINE_ENV_RUNTIME/display" ] && break; sleep 0.05; done
+  exec 8>&-
+  export DISPLAY=":$(head -n1 "$WINE_ENV_RUNTIME/display")"
+
+  # PulseAudio as root needs its own HOME and runtime folder; the null source is the microphone.
+  mkdir -p "$WINE_ENV_RUNTIME/pulse"
+  HOME=$WINE_ENV_RUNTIME XDG_RUNTIME_DIR=$WINE_ENV_RUNTIME/pulse \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$WINE_ENV_RUNTIME/pulse/native" \
+    --load="module-null-sink sink_name=speakers" \
+    --load="module-null-source source_name=mic" >/dev/null 2>&1 &
+  WINE_ENV_PULSE=$!
+  export PULSE_SERVER=unix:$WINE_ENV_RUNTIME/pulse/native
+  for i in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
+  pactl set-default-source mic >/dev/null 2>&1 || true
+
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 </dev/null
+    wineserver -w
+    # The prefix's Documents, Desktop, ... link to $HOME; make them real folders so that
+    # nothing run here writes into the real home folder.
+    local d
+    for d in "$WINEPREFIX"/drive_c/users/*/*; do
+      if [ -L "$d" ]; then rm -f "$d"; mkdir -p "$d"; fi
+    done
+  fi
+  # A persistent server, and the session's services started once with quiet stdio.
+  wineserver -p 2>/dev/null || true
+  wineboot >/dev/null 2>&1 </dev/null
+}
+
+wine_env_stop() {
+  [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
+  [ -n "${WINE_ENV_PULSE:-}" ] && kill "$WINE_ENV_PULSE" 2>/dev/null || true
+  [ -n "${WINE_ENV_XVFB:-}" ] && kill "$WINE_ENV_XVFB" 2>/dev/null || true
+  wait 2>/dev/null || true
+  [ -n "${WINE_ENV_RUNTIME:-}" ] && rm -rf "$WINE_ENV_RUNTIME"
+  WINE_ENV_PULSE= WINE_ENV_XVFB= WINE_ENV_RUNTIME=
+}

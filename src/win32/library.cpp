@@ -1,0 +1,21 @@
+#include "win32/library.h"
+
+#include <string>
+
+namespace win32 {
+
+Library Library::LoadFromSystemFolder(std::wstring_view name) {
+  Library lib;
+  wchar_t dir[MAX_PATH];
+  const UINT n = ::GetSystemDirectoryW(dir, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return lib;
+  std::wstring path(dir, n);
+  if (path.back() != L'\\') path += L'\\';
+  path.append(name);
+  // A full path makes the loader take exactly this file; the altered search path lets its own
+  // dependencies resolve from its folder as well.
+  lib.h_ = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  return lib;
+}
+
+}  // namespace win32
