@@ -1,0 +1,176 @@
+#include "lang/ui_language.h"
+
+#include <algorithm>
+#include <map>
+
+#include "lang/dictionary.h"
+#include "lang/os_language.h"
+
+namespace lang {
+
+namespace {
+
+// Process-wide: every form that owns a language component (once per component, in creation
+// order), and the system's language ids with their display names.
+struct Shared {
+  std::vector<Component*> translated_forms;
+  std::map<std::u16string, std::u16string, std::less<>> locale_names;
+};
+
+Shared& Global() {
+  static Shared shared;
+  return shared;
+}
+
+bool Contains(const std::vector<std::u16string>& list, std::u16string_view name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+// The qualified name of the owner of `c`'s components: a form's class name, the form's class
+// name for a component a form owns, otherwise the owner's base name and its name.
+std::u16string BaseNameOf(const Component& c) {
+  if (c.IsForm()) return c.ClassName();
+  const Component* owner = c.Owner();
+  if (!owner) return c.ClassName();
+  if (owner->IsForm()) return owner->ClassName();
+  return BaseNameOf(*owner) + u"." + owner->Name();
+}
+
+}  // namespace
+
+TuiLanguage::TuiLanguage(Component* owner, std::shared_ptr<LanguagePlatform> platform,
+                         std::u16string name)
+    : TvgLang(u"TuiLanguage", std::move(name), owner, std::move(platform)),
+      properties_{u"Caption", u"Hint"},
+      special_classes_{u"TMenuItem", u"TTabControl", u"TTabSheet",   u"TListView",
+                       u"TTreeView", u"TStatusBar",  u"TComboBoxEx", u"TuiMenuEx"} {
+  Shared& shared = Global();
+  shared.locale_names.clear();
+  for (auto& locale : Platform().SupportedLocales()) {
+    shared.locale_names.emplace(std::move(locale.id), std::move(locale.name));
+  }
+  if (owner && owner->IsForm()) {
+    shared.translated_forms.push_back(owner);
+    translated_form_ = owner;
+  }
+
+  const std::u16string local_file = Platform().ProgramFolder() + u"ui.local";
+  std::vector<std::uint8_t> bytes;
+  StoreStatus status = ReadFileBytes(local_file, bytes);
+  if (status == StoreStatus::kOk) {
+    Resources().clear();
+    status = ReadResources(bytes);
+  }
+  if (status != StoreStatus::kOk && status != StoreStatus::kMissing) {
+    TraceStoreError(local_file, status);
+  }
+
+  const std::vector<std::uint8_t> embedded = Platform().EmbeddedStore();
+  if (!embedded.empty()) {
+    status = ReadResources(embedded);
+    if (status != StoreStatus::kOk) TraceStoreError(u"of the program", status);
+  }
+  EndLoading();
+}
+
+TuiLanguage::~TuiLanguage() {
+  LeaveTranslatedForms();
+}
+
+void TuiLanguage::OwnerDestroyed() {
+  LeaveTranslatedForms();
+}
+
+void TuiLanguage::LeaveTranslatedForms() {
+  if (!translated_form_) return;
+  auto& forms = Global().translated_forms;
+  const auto it = std::find(forms.begin(), forms.end(), translated_form_);
+  if (it != forms.end()) forms.erase(it);
+  translated_form_ = nullptr;
+}
+
+int TuiLanguage::uiParentFormCount() {
+  return static_cast<int>(Global().translated_forms.size());
+}
+
+void TuiLanguage::SetLang(std::u16string id) {
+  SelectLang(id);
+  language_name_ = id;
+  // By index over the live list: a handler run on the way may add or remove windows.
+  auto& forms = Global().translated_forms;
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    StringList dropped;
+    TranslateComponent(*forms[i], dropped, true);
+  }
+  if (OnLanguageChanged) OnLanguageChanged(*this, id, GetLanguageLongNameByShortID(id));
+}
+
+void TuiLanguage::SetAutoSelect(bool on) {
+  auto_select_ = on;
+  if (on) SetLang(OperatingSystemLanguage(Platform()).language);
+}
+
+std::u16string TuiLanguage::GetOSDefaultLang() const {
+  return HexLangId(Platform().SystemDefaultLangId());
+}
+
+std::u16string TuiLanguage::GetLanguageShortIDByIndex(int index) const {
+  if (index < 0 || index >= LanguageCount()) return {};
+  return Resources()[static_cast<std::size_t>(index)].id;
+}
+
+std::u16string TuiLanguage::GetLanguageLongNameByShortID(std::u16string_view id) const {
+  const auto& names = Global().locale_names;
+  const auto it = names.find(id);
+  return it == names.end() ? std::u16string() : it->second;
+}
+
+std::u16string TuiLanguage::GetLanguageLongNameByLangID(std::uint16_t lang_id) const {
+  return GetLanguageLongNameByShortID(HexLangId(lang_id));
+}
+
+void TuiLanguage::TranslateComponent(Component& component, StringList& texts, bool write,
+                                     std::u16string base_name) {
+  if (base_name.empty()) base_name = BaseNameOf(component);
+  std::vector<const Component*> visited{&component};
+  TranslateProperties(component, texts, write);
+  TranslateOwned(component, texts, write, base_name, visited);
+}
+
+void TuiLanguage::TranslateProperties(Component& component, StringList& texts, bool write) {
+  for (const auto& name : properties_) {
+    const auto value = component.Property(name);
+    if (!value || value->empty()) continue;
+    texts.Add(*value);
+    std::u16string translated = TranslateText(*value);
+    if (write && !translated.empty()) component.SetProperty(name, std::move(translated));
+  }
+}
+
+void TuiLanguage::TranslateOwned(Component& component, StringList& texts, bool write,
+                                 const std::u16string& base_name,
+                                 std::vector<const Component*>& visited) {
+  const std::u16string child_base =
+      component.IsForm() ? base_name : base_name + u"." + component.Name();
+  // By index over the live list: translating may make a window add or remove components.
+  for (std::size_t i = 0; i < component.Components().size(); ++i) {
+    Component& child = *component.Components()[i];
+    // Menus, tabs, lists and status bars are left to their windows, which set those texts
+    // through TranslateText themselves.
+    if (Contains(special_classes_, child.ClassName())) continue;
+    if (Contains(custom_classes_, child.ClassName())) {
+      if (OnCustomTranslate) OnCustomTranslate(child, texts, visited, base_name, write);
+      continue;
+    }
+    // Forms are walked one by one from the translated-form list.
+    if (component.Kind() == ComponentKind::kApplication && child.IsForm()) continue;
+    if (std::find(visited.begin(), visited.end(), &child) != visited.end()) continue;
+    visited.push_back(&child);
+    // A scene's objects translate their own texts.
+    if (child.Kind() == ComponentKind::kScene) continue;
+    TranslateProperties(child, texts, write);
+    TranslateOwned(child, texts, write, child_base, visited);
+  }
+}
+
+}  // namespace lang
