@@ -1,0 +1,281 @@
+#include "hid/hid_data.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+#include "hid/device_id_list.h"
+#include "hid/read_thread.h"
+#include "win32/debug_trace.h"
+#include "win32/module_path.h"
+#include "win32/wide.h"
+
+namespace hid {
+
+namespace {
+
+constexpr wchar_t kDeliveryWindowClass[] = L"TuiHIDDataDelivery";
+constexpr UINT kDeliverMessage = WM_APP + 1;
+constexpr LRESULT kDelivered = 1;
+
+void TraceHandlerFailure() noexcept {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    win32::Trace(L"HID reader ended by an error in a handler: " + win32::FromUtf8(e.what()));
+  } catch (...) {
+    win32::Trace(L"HID reader ended by an unknown error in a handler");
+  }
+}
+
+// Waits for `handle` while still running the messages that other threads send to this thread's
+// windows, so that a reader handing a report to this thread can finish and end.
+void WaitServingSentMessages(HANDLE handle) {
+  for (;;) {
+    const DWORD r =
+        ::MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+    if (r != WAIT_OBJECT_0 + 1) return;  // signalled, or the handle cannot be waited on
+    MSG msg;
+    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+  }
+}
+
+std::wstring ReadIniString(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
+  std::wstring value(256, L'\0');
+  for (;;) {
+    const DWORD n = ::GetPrivateProfileStringW(section, key, L"", value.data(),
+                                               static_cast<DWORD>(value.size()), file.c_str());
+    if (n + 1 < value.size() || value.size() >= 65536) {
+      value.resize(n);
+      return value;
+    }
+    value.resize(value.size() * 4);  // possibly cut off: read again with more room
+  }
+}
+
+}  // namespace
+
+TuiHIDData::TuiHIDData() {
+  Init(win32::ProgramFolder() + L"config.ini");
+}
+
+TuiHIDData::TuiHIDData(const std::wstring& configFile) {
+  Init(configFile);
+}
+
+void TuiHIDData::Init(const std::wstring& configFile) {
+  if (api_.complete()) api_.GetHidGuid(&FHidGuid);
+  LoadIncludeHIDDeviceList(configFile);
+
+  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = &DeliveryWindowProc;
+  wc.hInstance = instance;
+  wc.lpszClassName = kDeliveryWindowClass;
+  ::RegisterClassExW(&wc);  // fails harmlessly when an earlier component registered it
+  deliveryWindow_ = ::CreateWindowExW(0, kDeliveryWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                      nullptr, instance, this);
+  if (deliveryWindow_ == nullptr) {
+    throw std::runtime_error("HID data component: cannot create its delivery window");
+  }
+}
+
+TuiHIDData::~TuiHIDData() {
+  StopReaders(true);
+  ::DestroyWindow(deliveryWindow_);
+}
+
+void TuiHIDData::LoadIncludeHIDDeviceList(const std::wstring& configFile) {
+  const std::wstring section = win32::ToWide(kIncludeHidDeviceListSection);
+  FHidDeviceList = ReadConfiguredIds([&](std::u16string_view key) {
+    return win32::FromWide(ReadIniString(configFile, section.c_str(), win32::ToWide(key).c_str()));
+  });
+}
+
+LRESULT CALLBACK TuiHIDData::DeliveryWindowProc(HWND window, UINT message, WPARAM wParam,
+                                                LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+  } else if (message == kDeliverMessage) {
+    auto* self = reinterpret_cast<TuiHIDData*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* reader = reinterpret_cast<TuiHidDeviceReadThread*>(lParam);
+    if (self == nullptr || reader == nullptr) return 0;
+    self->delivering_.push_back(reader);
+    LRESULT result = kDelivered;
+    try {
+      reader->DeliverReport();
+    } catch (...) {
+      TraceHandlerFailure();
+      result = 0;
+    }
+    self->delivering_.erase(std::find(self->delivering_.begin(), self->delivering_.end(), reader));
+    return result;
+  }
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool TuiHIDData::Deliver(TuiHidDeviceReadThread& reader) {
+  if (FastOnData.load()) {
+    try {
+      reader.DeliverReport();
+      return true;
+    } catch (...) {
+      TraceHandlerFailure();
+      return false;
+    }
+  }
+  // Blocks until the main thread has run the handlers: the next read is issued only afterwards.
+  return ::SendMessageW(deliveryWindow_, kDeliverMessage, 0, reinterpret_cast<LPARAM>(&reader)) ==
+         kDelivered;
+}
+
+void TuiHIDData::HidFindAndReadDevice(USAGE_AND_PAGE UsageAndPage, const std::wstring& HIDID) {
+  StopReaders(false);  // collect readers that ended by themselves (device removed)
+  const std::u16string id = win32::FromWide(HIDID);
+  SearchRequest request;
+  request.idRule = [&](const IdList& ids) { return ReadRuleMatches(FHidDeviceList, ids, id); };
+  request.wanted = UsageAndPage;
+  request.openFlags = FILE_FLAG_OVERLAPPED | FILE_ATTRIBUTE_NORMAL;
+  SearchInterfaces(api_, FHidGuid, request, [&](const FoundInterface& found) {
+    std::wstring firstId =
+        found.hardwareIds.empty() ? std::wstring() : win32::ToWide(found.hardwareIds.front());
+    auto reader = TuiHidDeviceReadThread::Start(*this, api_, std::move(firstId), found.path);
+    if (reader) readers_.push_back(std::move(reader));
+  });
+}
+
+void TuiHIDData::HidStopRead() {
+  StopReaders(true);
+}
+
+void TuiHIDData::StopReaders(bool all) {
+  if (all) {
+    for (auto& reader : readers_) reader->Stop();
+  }
+  // Take the readers out first: handlers run while waiting may start or stop readers themselves.
+  std::vector<std::unique_ptr<TuiHidDeviceReadThread>> ending;
+  for (auto it = readers_.begin(); it != readers_.end();) {
+    const bool inOwnDelivery =
+        std::find(delivering_.begin(), delivering_.end(), it->get()) != delivering_.end();
+    if (!inOwnDelivery && (all || (*it)->Ended())) {
+      ending.push_back(std::move(*it));
+      it = readers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& reader : ending) {
+    WaitServingSentMessages(reader->ThreadHandle());
+    endedReaderWakeups_ += reader->Wakeups();
+  }
+}
+
+std::size_t TuiHIDData::RunningReaders() const {
+  return static_cast<std::size_t>(std::count_if(
+      readers_.begin(), readers_.end(), [](const auto& reader) { return !reader->Ended(); }));
+}
+
+std::uint64_t TuiHIDData::ReaderWakeups() const {
+  std::uint64_t total = endedReaderWakeups_;
+  for (const auto& reader : readers_) total += reader->Wakeups();
+  return total;
+}
+
+bool TuiHIDData::IsDeviceExist(const THIDDataParam& ReportData) {
+  const std::u16string id = win32::FromWide(ReportData.DeviceID);
+  SearchRequest request;
+  request.idRule = [&](const IdList& ids) { return TransferRuleMatches(FHidDeviceList, ids, id); };
+  request.wanted = ReportData.UsageAndPage;
+  return SearchInterfaces(api_, FHidGuid, request, [](const FoundInterface&) {}) > 0;
+}
+
+namespace {
+
+// WriteFile of `size` bytes from the record's report ID on; success only when the system set no
+// error either.
+bool WriteReport(HANDLE device, const THIDDataParam& param, DWORD size) {
+  ::SetLastError(0);
+  DWORD written = 0;
+  const BOOL ok = ::WriteFile(device, &param.Data.ReportID, size, &written, nullptr);
+  return ok && ::GetLastError() == 0;
+}
+
+// A failed transfer whose library left no error code must not read as success.
+DWORD FailureCode() {
+  const DWORD error = ::GetLastError();
+  return error != 0 ? error : ERROR_GEN_FAILURE;
+}
+
+}  // namespace
+
+bool TuiHIDData::HidFindAndWriteDevice(const THIDDataParam& ReportData) {
+  const std::u16string id = win32::FromWide(ReportData.DeviceID);
+  const DWORD size = ReportData.Data.DATASIZE;
+  SearchRequest request;
+  request.idRule = [&](const IdList& ids) { return TransferRuleMatches(FHidDeviceList, ids, id); };
+  request.wanted = ReportData.UsageAndPage;
+  request.extraTest = [&](const HIDP_CAPS& caps) { return caps.OutputReportByteLength >= size; };
+  bool result = false;
+  // The length test bounds DATASIZE by a 16-bit length, so DATASIZE + 1 stays in the buffer.
+  SearchInterfaces(api_, FHidGuid, request, [&](const FoundInterface& found) {
+    if (WriteReport(found.handle, ReportData, size + 1)) result = true;
+  });
+  return result;
+}
+
+bool TuiHIDData::HidFindAndWriteDeviceBYHID(const THIDDataParam& ReportData) {
+  const DWORD size = ReportData.Data.DATASIZE;
+  SearchRequest request;
+  request.wanted = ReportData.UsageAndPage;
+  request.extraTest = [&](const HIDP_CAPS& caps) { return caps.OutputReportByteLength >= size; };
+  bool result = false;
+  SearchInterfaces(api_, FHidGuid, request, [&](const FoundInterface& found) {
+    if (WriteReport(found.handle, ReportData, size)) result = true;
+  });
+  return result;
+}
+
+DWORD TuiHIDData::HidFindAndGetFeatureReport(THIDDataParam& ReportData) {
+  const std::u16string id = win32::FromWide(ReportData.DeviceID);
+  const DWORD size = ReportData.Data.DATASIZE;
+  SearchRequest request;
+  request.idRule = [&](const IdList& ids) { return TransferRuleMatches(FHidDeviceList, ids, id); };
+  request.wanted = ReportData.UsageAndPage;
+  request.extraTest = [&](const HIDP_CAPS& caps) { return caps.FeatureReportByteLength >= size; };
+  DWORD result = kNoInterfaceWanted;
+  std::vector<std::uint8_t> scratch;
+  SearchInterfaces(api_, FHidGuid, request, [&](const FoundInterface& found) {
+    scratch.assign(65536, 0);
+    scratch[0] = ReportData.Data.ReportID;
+    ::SetLastError(0);
+    if (api_.GetFeature(found.handle, scratch.data(), size)) {
+      std::copy(scratch.begin(), scratch.begin() + size, &ReportData.Data.ReportID);
+      result = ERROR_SUCCESS;
+    } else {
+      result = FailureCode();
+    }
+  });
+  return result;
+}
+
+DWORD TuiHIDData::HidFindAndSetFeatureReport(THIDDataParam& ReportData) {
+  const std::u16string id = win32::FromWide(ReportData.DeviceID);
+  const DWORD size = ReportData.Data.DATASIZE;
+  SearchRequest request;
+  request.idRule = [&](const IdList& ids) { return TransferRuleMatches(FHidDeviceList, ids, id); };
+  request.wanted = ReportData.UsageAndPage;
+  request.extraTest = [&](const HIDP_CAPS& caps) { return caps.FeatureReportByteLength >= size; };
+  DWORD result = kNoInterfaceWanted;
+  SearchInterfaces(api_, FHidGuid, request, [&](const FoundInterface& found) {
+    ReportData.DeviceHandle =
+        static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(found.handle));
+    ::SetLastError(0);
+    result = api_.SetFeature(found.handle, &ReportData.Data.ReportID, size) ? ERROR_SUCCESS
+                                                                            : FailureCode();
+  });
+  return result;
+}
+
+}  // namespace hid
