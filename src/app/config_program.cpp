@@ -1,0 +1,41 @@
+#include "app/config_program.h"
+
+#include <shellapi.h>
+
+#include "profile/shared_texts.h"
+
+namespace app {
+
+namespace {
+// TODO(wiring): use the shared message header once it is in the tree.
+constexpr UINT kMonitorExitingMessage = 7036;
+}  // namespace
+
+HWND FindConfigWindow() {
+  return ::FindWindowW(profile::kConfigWindowClass, nullptr);
+}
+
+void OpenConfigProgram(const std::wstring& monitor_folder) {
+  if (HWND config = FindConfigWindow()) {
+    ::ShowWindow(config, SW_SHOW);
+    ::SetForegroundWindow(config);
+    return;
+  }
+  // The full path starts exactly the program beside the monitor; a bare file name would let the
+  // shell search further and start a namesake from elsewhere.
+  const std::wstring file = monitor_folder + profile::kConfigProgramFile;
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_FLAG_NO_UI;  // a missing program is not reported
+  info.lpVerb = L"open";
+  info.lpFile = file.c_str();
+  info.lpDirectory = monitor_folder.c_str();
+  info.nShow = SW_SHOW;
+  ::ShellExecuteExW(&info);
+}
+
+void TellConfigProgramMonitorExits() {
+  if (HWND config = FindConfigWindow()) ::PostMessageW(config, kMonitorExitingMessage, 0, 0);
+}
+
+}  // namespace app

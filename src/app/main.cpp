@@ -1,0 +1,52 @@
+// The monitor process: one per session, a hidden window with a tray icon, and its message loop.
+#include <windows.h>
+#include <objbase.h>
+
+#include <memory>
+
+#include "app/monitor_window.h"
+#include "app/single_instance.h"
+#include "profile/shared_texts.h"
+#include "win32/error_report.h"
+
+namespace {
+
+// The shell calls of the main thread want a single-threaded apartment.
+class ComApartment {
+ public:
+  ComApartment()
+      : ok_(SUCCEEDED(
+            ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {}
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  ~ComApartment() {
+    if (ok_) ::CoUninitialize();
+  }
+
+ private:
+  bool ok_;
+};
+
+int RunMessageLoop() {
+  MSG msg{};
+  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    ::TranslateMessage(&msg);
+    ::DispatchMessageW(&msg);
+  }
+  return msg.message == WM_QUIT ? static_cast<int>(msg.wParam) : 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  // A second start ends at once and quietly; the first monitor is left alone.
+  auto single = app::SingleInstance::Acquire(profile::kMonitorWindowClass);
+  if (!single) return 0;
+  ComApartment com;
+
+  // TODO(wiring): the profile manager is created here, before the window.
+  std::unique_ptr<app::MonitorWindow> window;
+  win32::Guarded([&] { window = std::make_unique<app::MonitorWindow>(instance); });
+  if (!window) return 1;
+  return RunMessageLoop();
+}

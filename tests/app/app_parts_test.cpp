@@ -1,0 +1,91 @@
+// The monitor's parts inside the test process.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/about_picture.h"
+#include "app/popup_menu.h"
+#include "app/single_instance.h"
+
+namespace {
+
+TEST(SingleInstance, OnlyOneHolderAtATimeAndFreeAgainAfterwards) {
+  const std::wstring name = L"MonitorTest-" + std::to_wstring(::GetCurrentProcessId());
+  {
+    auto first = app::SingleInstance::Acquire(name);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(app::SingleInstance::Acquire(name));
+    auto moved = std::move(*first);
+    first.reset();  // the moved-from holder owns nothing
+    EXPECT_FALSE(app::SingleInstance::Acquire(name));
+  }
+  EXPECT_TRUE(app::SingleInstance::Acquire(name));
+}
+
+struct ShownItem {
+  UINT id;
+  std::wstring caption;
+};
+
+std::vector<ShownItem> Shown(const app::PopupMenu& menu) {
+  std::vector<ShownItem> items;
+  app::UniqueMenu m = menu.Build();
+  for (int i = 0; i < ::GetMenuItemCount(m.get()); ++i) {
+    wchar_t text[64] = {};
+    ::GetMenuStringW(m.get(), i, text, 64, MF_BYPOSITION);
+    items.push_back({::GetMenuItemID(m.get(), i), text});
+  }
+  return items;
+}
+
+TEST(PopupMenu, ShowsConfigAndExitWhileAboutStaysHidden) {
+  app::PopupMenu menu;
+  auto items = Shown(menu);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].id, app::kConfig1Id);
+  EXPECT_EQ(items[0].caption, L"Config");
+  EXPECT_EQ(items[1].id, app::kExit1Id);
+  EXPECT_EQ(items[1].caption, L"Exit");
+
+  // Captions are set by position; the hidden item keeps its place in between.
+  menu.ItemAt(0).caption = L"Einstellungen";
+  menu.ItemAt(1).visible = true;
+  items = Shown(menu);
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].caption, L"Einstellungen");
+  EXPECT_EQ(items[1].id, app::kAbout1Id);
+  EXPECT_EQ(items[2].id, app::kExit1Id);
+  EXPECT_THROW(menu.ItemAt(3), std::out_of_range);
+}
+
+TEST(AboutPicture, IsValidPremultipliedArgbCutToItsOutline) {
+  app::AboutPicture picture;
+  const app::AboutTexts texts{
+      L"Hardware & Software Information:", L"Hardware Core:1.00.00",   L"Software Core:1.00.00",
+      L"Software Update Website:",         L"https://www.example.com", L"OK"};
+  picture.Render(texts, app::ButtonState::Normal, app::ButtonState::Normal);
+  namespace layout = app::about_layout;
+  for (int y = 0; y < layout::kHeight; ++y) {
+    for (int x = 0; x < layout::kWidth; ++x) {
+      const std::uint32_t p = picture.Pixel(x, y);
+      const std::uint32_t a = p >> 24;
+      ASSERT_EQ(a, layout::InsideBackground(x, y) ? 0xffu : 0u) << x << "," << y;
+      // Premultiplied: no colour channel above alpha.
+      ASSERT_LE((p >> 16) & 0xff, a) << x << "," << y;
+      ASSERT_LE((p >> 8) & 0xff, a) << x << "," << y;
+      ASSERT_LE(p & 0xff, a) << x << "," << y;
+    }
+  }
+  // The button states are told apart: the fill under the pointer changes.
+  const int x = layout::BtnOK.x + 4, y = layout::BtnOK.y + layout::BtnOK.h / 2;
+  const std::uint32_t normal = picture.Pixel(x, y);
+  picture.Render(texts, app::ButtonState::Hot, app::ButtonState::Normal);
+  const std::uint32_t hot = picture.Pixel(x, y);
+  picture.Render(texts, app::ButtonState::Pressed, app::ButtonState::Normal);
+  EXPECT_NE(normal, hot);
+  EXPECT_NE(hot, picture.Pixel(x, y));
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include "monitor_process.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+#include "profile/shared_texts.h"
+
+namespace apptest {
+
+namespace {
+
+// Build paths are Unix paths; Wine shows the root file system as drive Z:.
+std::wstring FromBuildPath(const char* path) {
+  std::wstring w = L"Z:";
+  for (const char* p = path; *p; ++p) w += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+  return w;
+}
+
+void CopyTree(const std::wstring& from, const std::wstring& to) {
+  ::CreateDirectoryW(to.c_str(), nullptr);
+  WIN32_FIND_DATAW data;
+  HANDLE find = ::FindFirstFileW((from + L"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot list the dist folder");
+  do {
+    const std::wstring name = data.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      CopyTree(from + L"\\" + name, to + L"\\" + name);
+    } else if (!::CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE)) {
+      ::FindClose(find);
+      throw std::runtime_error("cannot copy the dist folder");
+    }
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+}
+
+bool RemoveTree(const std::wstring& dir) {
+  WIN32_FIND_DATAW data;
+  HANDLE find = ::FindFirstFileW((dir + L"\\*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = dir + L"\\" + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        ::DeleteFileW(path.c_str());
+      }
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+  }
+  return ::RemoveDirectoryW(dir.c_str()) != FALSE;
+}
+
+std::wstring NewTempFolder() {
+  wchar_t temp[MAX_PATH];
+  const DWORD n = ::GetTempPathW(MAX_PATH, temp);
+  if (n == 0 || n >= MAX_PATH) throw std::runtime_error("no temp folder");
+  static int counter = 0;
+  for (;;) {
+    std::wstring dir = std::wstring(temp) + L"monitor-test-" +
+                       std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+    if (::CreateDirectoryW(dir.c_str(), nullptr)) return dir;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("no temp folder");
+  }
+}
+
+BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM lparam) {
+  auto* found = reinterpret_cast<std::pair<const wchar_t*, std::vector<HWND>*>*>(lparam);
+  wchar_t name[256];
+  if (::GetClassNameW(hwnd, name, 256) && std::wstring(name) == found->first) {
+    found->second->push_back(hwnd);
+  }
+  return TRUE;
+}
+
+void EndProcessById(DWORD pid) {
+  win32::UniqueHandle p(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+  if (!p) return;
+  ::TerminateProcess(p.get(), 1);
+  ::WaitForSingleObject(p.get(), 5000);
+}
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeout_ms) {
+  const ULONGLONG end = ::GetTickCount64() + timeout_ms;
+  for (;;) {
+    if (condition()) return true;
+    if (::GetTickCount64() >= end) return false;
+    ::Sleep(20);
+  }
+}
+
+std::vector<HWND> TopWindows(const wchar_t* window_class) {
+  std::vector<HWND> windows;
+  std::pair<const wchar_t*, std::vector<HWND>*> found{window_class, &windows};
+  ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&found));
+  return windows;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD pid = 0;
+  ::GetWindowThreadProcessId(window, &pid);
+  return pid;
+}
+
+Process Process::Start(const std::wstring& exe, const std::wstring& arguments,
+                       const std::wstring& directory) {
+  std::wstring command = L"\"" + exe + L"\"";
+  if (!arguments.empty()) command += L" " + arguments;
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  Process p;
+  if (!::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        directory.empty() ? nullptr : directory.c_str(), &si, &pi)) {
+    return p;
+  }
+  ::CloseHandle(pi.hThread);
+  p.handle_.reset(pi.hProcess);
+  p.id_ = pi.dwProcessId;
+  return p;
+}
+
+bool Process::WaitForExit(DWORD timeout_ms) const {
+  return valid() && ::WaitForSingleObject(handle_.get(), timeout_ms) == WAIT_OBJECT_0;
+}
+
+std::optional<DWORD> Process::ExitCode() const {
+  DWORD code = 0;
+  if (!WaitForExit(0) || !::GetExitCodeProcess(handle_.get(), &code)) return std::nullopt;
+  return code;
+}
+
+void Process::Kill() {
+  if (!Running()) return;
+  ::TerminateProcess(handle_.get(), 1);
+  WaitForExit(5000);
+}
+
+void EndConfigPrograms() {
+  for (HWND w : TopWindows(profile::kConfigWindowClass)) EndProcessById(ProcessOf(w));
+}
+
+MonitorProcess::MonitorProcess(Setup setup) : folder_(NewTempFolder() + L"\\") {
+  CopyTree(FromBuildPath(MONITOR_DIST_DIR), folder_.substr(0, folder_.size() - 1));
+  if (setup.with_config_program &&
+      !::CopyFileW(FromBuildPath(CONFIG_STANDIN_EXE).c_str(), ConfigProgramExe().c_str(), FALSE)) {
+    throw std::runtime_error("cannot copy the configuration stand-in");
+  }
+}
+
+MonitorProcess::~MonitorProcess() {
+  // A friendly end first, so that the tray icon goes away with the window.
+  if (monitor_.Running()) {
+    if (window_ && ::IsWindow(window_)) ::PostMessageW(window_, WM_CLOSE, 0, 0);
+    if (!monitor_.WaitForExit(5000)) monitor_.Kill();
+  }
+  for (Process& p : others_) p.Kill();
+  EndConfigPrograms();
+  const std::wstring dir = folder_.substr(0, folder_.size() - 1);
+  WaitFor([&] { return RemoveTree(dir); }, 5000);
+}
+
+std::wstring MonitorProcess::MonitorExe() const {
+  return folder_ + profile::kMonitorProgramFile;
+}
+
+std::wstring MonitorProcess::ConfigProgramExe() const {
+  return folder_ + profile::kConfigProgramFile;
+}
+
+HWND MonitorProcess::Start() {
+  // Started from another folder than its own: the monitor must not rely on the current one.
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  monitor_ = Process::Start(MonitorExe(), L"", temp);
+  if (!monitor_.valid()) return nullptr;
+  const DWORD pid = monitor_.id();
+  WaitFor([&] {
+    for (HWND w : TopWindows(profile::kMonitorWindowClass)) {
+      if (ProcessOf(w) == pid) {
+        window_ = w;
+        return true;
+      }
+    }
+    return !monitor_.Running();
+  });
+  return window_;
+}
+
+HWND MonitorProcess::StartConfigProgram() {
+  Process p = Process::Start(ConfigProgramExe(), L"", folder_);
+  if (!p.valid()) return nullptr;
+  const DWORD pid = p.id();
+  others_.push_back(std::move(p));
+  HWND found = nullptr;
+  WaitFor([&] {
+    for (HWND w : TopWindows(profile::kConfigWindowClass)) {
+      if (ProcessOf(w) == pid) found = w;
+    }
+    return found != nullptr;
+  });
+  return found;
+}
+
+std::vector<std::string> MonitorProcess::ConfigProgramLog() const {
+  // The stand-in names its record after its own file.
+  const std::wstring path = folder_ + L"RAZEZUV.messages.txt";
+  win32::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr));
+  std::string text;
+  char buffer[4096];
+  DWORD n = 0;
+  while (file && ::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) && n > 0) {
+    text.append(buffer, n);
+  }
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool MonitorProcess::ConfigProgramLogHas(const std::string& line) const {
+  const auto lines = ConfigProgramLog();
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+}  // namespace apptest

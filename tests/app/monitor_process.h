@@ -1,0 +1,84 @@
+// Runs the built monitor for end-to-end tests: a copy of the dist folder in a temporary folder,
+// with the configuration stand-in beside it under the configuration program's file name.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win32/handle.h"
+
+namespace apptest {
+
+// Checks `condition` until it holds or `timeout_ms` passed; true when it held.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeout_ms = 10000);
+
+// Top-level windows of class `window_class`, of any process.
+std::vector<HWND> TopWindows(const wchar_t* window_class);
+DWORD ProcessOf(HWND window);
+
+// A started child process. Ending it is the owner's choice (Kill); the destructor only closes
+// the handle.
+class Process {
+ public:
+  Process() = default;
+  // Starts `exe` with `arguments` in `directory`; an empty Process when it cannot start.
+  static Process Start(const std::wstring& exe, const std::wstring& arguments,
+                       const std::wstring& directory);
+
+  bool valid() const { return handle_.valid(); }
+  DWORD id() const { return id_; }
+  bool WaitForExit(DWORD timeout_ms) const;
+  bool Running() const { return valid() && !WaitForExit(0); }
+  // The exit code once the process ended.
+  std::optional<DWORD> ExitCode() const;
+  void Kill();
+
+ private:
+  win32::UniqueHandle handle_;
+  DWORD id_ = 0;
+};
+
+class MonitorProcess {
+ public:
+  struct Setup {
+    bool with_config_program = true;  // put the stand-in beside the monitor
+  };
+  // Lays out the folder; starts nothing yet.
+  explicit MonitorProcess(Setup setup);
+  MonitorProcess() : MonitorProcess(Setup{}) {}
+  MonitorProcess(const MonitorProcess&) = delete;
+  MonitorProcess& operator=(const MonitorProcess&) = delete;
+  // Ends the monitor and every configuration stand-in, then removes the folder.
+  ~MonitorProcess();
+
+  // The installed folder, with its trailing backslash.
+  const std::wstring& Folder() const { return folder_; }
+  std::wstring MonitorExe() const;
+  std::wstring ConfigProgramExe() const;
+
+  // Starts the monitor and waits for its window; null when none appeared in time.
+  HWND Start();
+  Process& process() { return monitor_; }
+  HWND window() const { return window_; }
+
+  // Starts the configuration stand-in from the folder and waits for its window.
+  HWND StartConfigProgram();
+  // What the stand-in recorded so far ("start <pid>", "message <n> <wParam> <lParam>").
+  std::vector<std::string> ConfigProgramLog() const;
+  bool ConfigProgramLogHas(const std::string& line) const;
+
+ private:
+  std::wstring folder_;
+  Process monitor_;
+  HWND window_ = nullptr;
+  std::vector<Process> others_;
+};
+
+// Ends every running configuration program (stand-in) of the session.
+void EndConfigPrograms();
+
+}  // namespace apptest
