@@ -44,14 +44,11 @@ TuiLanguage::TuiLanguage(Component* owner, std::shared_ptr<LanguagePlatform> pla
       properties_{u"Caption", u"Hint"},
       special_classes_{u"TMenuItem", u"TTabControl", u"TTabSheet",   u"TListView",
                        u"TTreeView", u"TStatusBar",  u"TComboBoxEx", u"TuiMenuEx"} {
+  BeginLoading();
   Shared& shared = Global();
   shared.locale_names.clear();
   for (auto& locale : Platform().SupportedLocales()) {
     shared.locale_names.emplace(std::move(locale.id), std::move(locale.name));
-  }
-  if (owner && owner->IsForm()) {
-    shared.translated_forms.push_back(owner);
-    translated_form_ = owner;
   }
 
   const std::u16string local_file = Platform().ProgramFolder() + u"ui.local";
@@ -71,6 +68,11 @@ TuiLanguage::TuiLanguage(Component* owner, std::shared_ptr<LanguagePlatform> pla
     if (status != StoreStatus::kOk) TraceStoreError(u"of the program", status);
   }
   EndLoading();
+  // Joined last, so that a constructor that throws leaves no window behind in the list.
+  if (owner && owner->IsForm()) {
+    shared.translated_forms.push_back(owner);
+    translated_form_ = owner;
+  }
 }
 
 TuiLanguage::~TuiLanguage() {

@@ -68,8 +68,9 @@ class TvgLang : public Component {
  protected:
   LanguagePlatform& Platform() const { return *platform_; }
   bool Loading() const { return loading_; }
-  // Ends loading: reads FileName if set, then selects the operating system's language if asked
-  // to. Call once, at the end of the derived constructor.
+  // A derived constructor that reads stores brackets that with these. EndLoading reads FileName
+  // if set, then selects the operating system's language if AutoSelectAtLoad is set.
+  void BeginLoading() { loading_ = true; }
   void EndLoading();
   // Traces a store that could not be read, with where it came from.
   void TraceStoreError(std::u16string_view source, StoreStatus status) const;
@@ -81,7 +82,7 @@ class TvgLang : public Component {
   std::u16string file_name_;
   bool auto_select_at_load_ = true;
   bool store_in_form_ = true;
-  bool loading_ = true;
+  bool loading_ = false;
 };
 
 }  // namespace lang
