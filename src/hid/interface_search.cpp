@@ -19,6 +19,7 @@ constexpr DWORD kMaxAnswerBytes = 1u << 20;
 // The size field that SetupAPI expects in a detail record: the fixed part plus one character.
 constexpr DWORD kDetailCbSize =
     offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath) + sizeof(WCHAR);
+static_assert(sizeof(void*) != 4 || kDetailCbSize == 6, "32-bit detail record size");
 
 class DeviceInfoSet {
  public:

@@ -34,8 +34,8 @@ std::unique_ptr<TuiHidDeviceReadThread> TuiHidDeviceReadThread::Start(TuiHIDData
                                                                       const HidApi& api,
                                                                       std::wstring deviceId,
                                                                       std::wstring devicePath) {
-  std::unique_ptr<TuiHidDeviceReadThread> reader(
-      new TuiHidDeviceReadThread(owner, api, std::move(deviceId), std::move(devicePath)));
+  auto reader = std::make_unique<TuiHidDeviceReadThread>(Key{}, owner, api, std::move(deviceId),
+                                                         std::move(devicePath));
   if (!reader->device_ || !reader->stop_ || reader->inputReportLength_ == 0) return nullptr;
   const std::uintptr_t thread = ::_beginthreadex(nullptr, 0, &ThreadMain, reader.get(), 0, nullptr);
   if (thread == 0) return nullptr;
@@ -43,7 +43,7 @@ std::unique_ptr<TuiHidDeviceReadThread> TuiHidDeviceReadThread::Start(TuiHIDData
   return reader;
 }
 
-TuiHidDeviceReadThread::TuiHidDeviceReadThread(TuiHIDData& owner, const HidApi& api,
+TuiHidDeviceReadThread::TuiHidDeviceReadThread(Key, TuiHIDData& owner, const HidApi& api,
                                                std::wstring deviceId, std::wstring devicePath)
     : owner_(owner),
       api_(api),

@@ -20,6 +20,10 @@ namespace hid {
 class TuiHIDData;
 
 class TuiHidDeviceReadThread {
+  struct Key {
+    explicit Key() = default;
+  };
+
  public:
   // Opens the interface with its own overlapped handle and starts the thread. Null when the
   // interface cannot be opened, gives no capabilities or no input report length (it has nothing
@@ -46,9 +50,11 @@ class TuiHidDeviceReadThread {
   // The button usage that the report just read released or pressed (see ButtonTracker), or 0.
   std::uint32_t ParseButtonData();
 
- private:
-  TuiHidDeviceReadThread(TuiHIDData& owner, const HidApi& api, std::wstring deviceId,
+  // Use Start().
+  TuiHidDeviceReadThread(Key, TuiHIDData& owner, const HidApi& api, std::wstring deviceId,
                          std::wstring devicePath);
+
+ private:
   static unsigned __stdcall ThreadMain(void* self);
   static void CALLBACK ReadCompletionRoutine(DWORD error, DWORD bytes, LPOVERLAPPED overlapped);
   void Run();
