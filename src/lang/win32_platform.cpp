@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cwchar>
-#include <iterator>
 
 #include "win32/debug_trace.h"
 #include "win32/module_path.h"
@@ -15,10 +14,13 @@ namespace {
 
 // A locale value as text; empty when the locale has none.
 std::u16string LocaleText(LCID lcid, LCTYPE type) {
-  wchar_t buffer[128];
-  const int n = ::GetLocaleInfoW(lcid, type, buffer, static_cast<int>(std::size(buffer)));
+  const int size = ::GetLocaleInfoW(lcid, type, nullptr, 0);
+  if (size <= 1) return {};
+  std::wstring buffer(static_cast<std::size_t>(size), L'\0');
+  const int n = ::GetLocaleInfoW(lcid, type, buffer.data(), size);
   if (n <= 1) return {};
-  return win32::FromWide(std::wstring_view(buffer, static_cast<std::size_t>(n - 1)));
+  buffer.resize(static_cast<std::size_t>(n - 1));  // without the terminator
+  return win32::FromWide(buffer);
 }
 
 char16_t AsciiUpper(char16_t c) {

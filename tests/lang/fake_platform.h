@@ -40,7 +40,7 @@ class FakePlatform : public lang::LanguagePlatform {
       throw std::runtime_error("cannot write ui.local");
     }
   }
-  std::u16string FilePath(const char* name) const { return (folder_ / name).u16string(); }
+  std::u16string FilePath(const std::u16string& name) const { return (folder_ / name).u16string(); }
 
   std::vector<lang::LocaleEntry> locales{{u"0409", u"English (United States)"},
                                          {u"0804", u"Chinese (Simplified, PRC)"}};

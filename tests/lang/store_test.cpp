@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,18 +161,25 @@ TEST_F(StoreComponent, FilesRoundTripAndAMissingFileChangesNothing) {
   store.AddLang(u"US");
   ASSERT_EQ(store.Resources().size(), 2u);
   store.Resources()[0].translations.SetValue(u"OK", u"确定");
-  const auto path = platform->FilePath("store.Local");
+  const std::u16string name = u"语言 store.Local";  // paths need not be ASCII
+  const auto path = platform->FilePath(name);
   ASSERT_TRUE(store.SaveToFile(path));
+  bool found = false;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+    found = found || entry.path().filename().u16string() == name;
+  }
+  EXPECT_TRUE(found);
 
   lang::TvgLang other(u"TvgLang", u"vgLang2", nullptr, platform);
-  EXPECT_EQ(other.LoadFromFile(platform->FilePath("missing.Local")), lang::StoreStatus::kMissing);
+  EXPECT_EQ(other.LoadFromFile(platform->FilePath(u"missing.Local")), lang::StoreStatus::kMissing);
   EXPECT_TRUE(other.Resources().empty());
   ASSERT_EQ(other.LoadFromFile(path), lang::StoreStatus::kOk);
   EXPECT_EQ(other.Original(), store.Original());
   EXPECT_EQ(other.Resources(), store.Resources());
   EXPECT_EQ(other.WriteResources(), store.WriteResources());
 
-  EXPECT_FALSE(store.SaveToFile(platform->FilePath("no-such-folder/ui.local")));
+  EXPECT_FALSE(store.SaveToFile(platform->FilePath(u"no-such-folder/ui.local")));
 }
 
 TEST_F(StoreComponent, KeepsItsStoreWithTheWindowOnlyWhenAskedAndNotEmpty) {
