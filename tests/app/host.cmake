@@ -1,0 +1,6 @@
+# Tests of the report dispatch and the microphone; included from this folder's CMakeLists.txt.
+monitor_test(report_dispatch_test SOURCES report_dispatch_test.cpp LIBS dispatch_core)
+if(WIN32)
+  monitor_test(report_dispatch_win32_test SOURCES report_dispatch_win32_test.cpp LIBS host_win32)
+  monitor_test(microphone_test SOURCES microphone_test.cpp LIBS host_win32)
+endif()
