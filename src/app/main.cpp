@@ -7,6 +7,7 @@
 #include "app/monitor_window.h"
 #include "app/single_instance.h"
 #include "profile/shared_texts.h"
+#include "profile/win32_data_module.h"
 #include "win32/error_report.h"
 
 namespace {
@@ -44,9 +45,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (!single) return 0;
   ComApartment com;
 
-  // TODO(wiring): the profile manager is created here, before the window.
+  // The profile manager comes first: it reads the options and loads every profile, which the
+  // window's parts then use. A failed load has been reported; the program goes on with what
+  // was loaded.
+  std::unique_ptr<profile::TDM> DM;
+  win32::Guarded([&] { DM = profile::CreateDataModule(); });
+
   std::unique_ptr<app::MonitorWindow> window;
-  win32::Guarded([&] { window = std::make_unique<app::MonitorWindow>(instance); });
+  win32::Guarded([&] { window = std::make_unique<app::MonitorWindow>(instance, DM.get()); });
   if (!window) return 1;
   return RunMessageLoop();
 }

@@ -33,8 +33,9 @@ ATOM RegisterMonitorClass(HINSTANCE instance, WNDPROC proc) {
 
 }  // namespace
 
-MonitorWindow::MonitorWindow(HINSTANCE instance)
+MonitorWindow::MonitorWindow(HINSTANCE instance, profile::TDM* dm)
     : instance_(instance),
+      DM_(dm),
       folder_(win32::ProgramFolder()),
       taskbar_created_(::RegisterWindowMessageW(L"TaskbarCreated")) {
   if (!RegisterMonitorClass(instance, &MonitorWindow::WindowProc) &&

@@ -12,13 +12,18 @@
 #include "app/popup_menu.h"
 #include "app/tray_icon.h"
 
+namespace profile {
+class TDM;
+}
+
 namespace app {
 
 class MonitorWindow {
  public:
-  // Creates the window (hidden) and runs FormCreate. Throws std::runtime_error when the window
+  // Creates the window (hidden) and runs FormCreate. `dm` is the profile manager (null when it
+  // could not be created); it must outlive the window. Throws std::runtime_error when the window
   // cannot be made.
-  explicit MonitorWindow(HINSTANCE instance);
+  MonitorWindow(HINSTANCE instance, profile::TDM* dm);
   MonitorWindow(const MonitorWindow&) = delete;
   MonitorWindow& operator=(const MonitorWindow&) = delete;
   ~MonitorWindow();
@@ -41,6 +46,7 @@ class MonitorWindow {
   void TrayIconMessage(LPARAM mouse_message);
 
   HINSTANCE instance_;
+  profile::TDM* DM_;  // TODO(wiring): the report dispatch and the language choice read it
   HWND hwnd_ = nullptr;
   std::wstring folder_;  // the program's folder, with its trailing backslash
   // Sent to every top-level window when the task bar (re)starts: the tray icon must be added

@@ -68,6 +68,9 @@ struct OpenTrigger {
   WPARAM wparam;
   LPARAM lparam;
 };
+void PrintTo(const OpenTrigger& t, std::ostream* os) {
+  *os << t.name;
+}
 
 class OpenConfigProgram : public MonitorTest, public ::testing::WithParamInterface<OpenTrigger> {};
 
