@@ -1,0 +1,102 @@
+// Timings of the microphone toggle on the default capture device.
+//   microphone_bench.exe [toggles]   (run under Wine with the test environment's null source)
+// Prints median and 99th percentile in microseconds for
+//   - a toggle on the prepared endpoint (what a mute button costs),
+//   - resolving the default endpoint again before each toggle (the alternative to watching for
+//     default-device changes),
+//   - a fresh Microphone and its first toggle (window creation plus first press).
+#include <windows.h>
+#include <endpointvolume.h>
+#include <mmdeviceapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "app/microphone.h"
+#include "app/microphone_callbacks.h"
+#include "win32/com_ptr.h"
+
+namespace {
+
+double Microseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    ::QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  return static_cast<double>(to.QuadPart - from.QuadPart) * 1e6 / frequency;
+}
+
+void Measure(const char* name, int runs, const std::function<void()>& once) {
+  for (int i = 0; i < runs / 10 + 2; ++i) once();  // warm up
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(runs));
+  for (int i = 0; i < runs; ++i) {
+    LARGE_INTEGER a, b;
+    ::QueryPerformanceCounter(&a);
+    once();
+    ::QueryPerformanceCounter(&b);
+    times.push_back(Microseconds(a, b));
+  }
+  std::sort(times.begin(), times.end());
+  const auto at = [&](double q) {
+    return times[std::min(times.size() - 1, static_cast<std::size_t>(q * times.size()))];
+  };
+  std::printf("%-34s median %9.1f us   p99 %9.1f us   (n=%d)\n", name, at(0.5), at(0.99), runs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int toggles = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  {
+    win32::ComPtr<IMMDeviceEnumerator> enumerator;
+    if (FAILED(::CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+                                  __uuidof(IMMDeviceEnumerator), enumerator.put_void()))) {
+      std::puts("no MMDeviceEnumerator");
+      return 1;
+    }
+    {
+      win32::ComPtr<IMMDevice> probe;
+      if (enumerator->GetDefaultAudioEndpoint(eCapture, eMultimedia, probe.put()) != S_OK) {
+        std::puts("no default capture device");
+        return 1;
+      }
+    }
+
+    app::Microphone microphone;
+    microphone.InitMicrophoneEndpoint();
+    Measure("toggle, prepared endpoint", toggles, [&] { microphone.MicrophoneMute(); });
+
+    auto notifications = std::make_shared<app::MicrophoneNotifications>();
+    Measure("toggle, endpoint resolved each time", toggles, [&] {
+      win32::ComPtr<IMMDevice> device;
+      win32::ComPtr<IAudioEndpointVolume> endpoint;
+      if (enumerator->GetDefaultAudioEndpoint(eCapture, eMultimedia, device.put()) != S_OK ||
+          device->Activate(__uuidof(IAudioEndpointVolume), CLSCTX_ALL, nullptr,
+                           endpoint.put_void()) != S_OK) {
+        std::abort();
+      }
+      auto callback = win32::ComPtr<IAudioEndpointVolumeCallback>::Attach(
+          new app::TMyEndpointVolumeCallback(notifications));
+      endpoint->RegisterControlChangeNotify(callback.get());
+      BOOL muted = FALSE;
+      endpoint->GetMute(&muted);
+      endpoint->SetMute(!muted, nullptr);
+      endpoint->UnregisterControlChangeNotify(callback.get());
+    });
+
+    Measure("new Microphone + first toggle", std::max(10, toggles / 10), [] {
+      app::Microphone fresh;
+      fresh.InitMicrophoneEndpoint();
+      fresh.MicrophoneMute();
+      fresh.MicrophoneMute();  // leave the state as it was
+    });
+  }
+  ::CoUninitialize();
+  return 0;
+}
