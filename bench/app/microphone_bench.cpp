@@ -90,6 +90,16 @@ int main(int argc, char** argv) {
       endpoint->UnregisterControlChangeNotify(callback.get());
     });
 
+    Measure("default endpoint lookup + GetId", toggles, [&] {
+      win32::ComPtr<IMMDevice> device;
+      LPWSTR id = nullptr;
+      if (enumerator->GetDefaultAudioEndpoint(eCapture, eMultimedia, device.put()) != S_OK ||
+          device->GetId(&id) != S_OK) {
+        std::abort();
+      }
+      ::CoTaskMemFree(id);
+    });
+
     Measure("new Microphone + first toggle", std::max(10, toggles / 10), [] {
       app::Microphone fresh;
       fresh.InitMicrophoneEndpoint();

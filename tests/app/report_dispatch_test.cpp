@@ -8,6 +8,9 @@
 
 #include "app/report_dispatch.h"
 #include "app/report_dispatch_handlers.h"
+#include "app/report_dispatch_profile.h"
+#include "fake_platform.h"
+#include "profile/data_module.h"
 
 namespace {
 
@@ -184,6 +187,21 @@ TEST_F(HandlerTest, ReloadMessagesLoadInOrderThenRecordOrApplyLanguage) {
   r.log.clear();
   handlers.OnReloadAll();
   EXPECT_EQ(r.log, (Log{"load all", "language"}));
+}
+
+TEST(TdmProfileSource, ReadsTheCurrentProfilesButtonsAndRegistryFolder) {
+  auto platform = std::make_unique<profile::testing::FakePlatform>();
+  platform->options.ProfileRegFolder = u"software\\Test";
+  auto dm = std::make_unique<profile::TDM>(std::move(platform));
+  dm->DataModuleCreate();
+  app::TdmProfileSource source(*dm);
+  dm->FCurrentProfileInfo.ConfigInfo.ButtonFuncInfo[18].FunctionCode = 28;
+  dm->FCurrentProfileInfo.ConfigInfo.ButtonFuncInfo[0].FunctionCode = 3;
+  EXPECT_EQ(source.FunctionCodeOf(18), 28);
+  EXPECT_EQ(source.FunctionCodeOf(0), 3);
+  EXPECT_THROW(source.FunctionCodeOf(19), std::out_of_range);
+  EXPECT_EQ(source.ProfileRegFolder(), dm->FOptionsFromConfigFile.ProfileRegFolder);
+  EXPECT_FALSE(source.ProfileRegFolder().empty());
 }
 
 }  // namespace
