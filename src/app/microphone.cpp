@@ -50,6 +50,8 @@ Microphone::~Microphone() {
 }
 
 void Microphone::InitMicrophoneEndpoint() noexcept {
+  // Before NT 6.0 the mixer serves; a prepared endpoint stays until it is dropped.
+  if (!useCoreAudio_ || FEndpoint) return;
   try {
     if (com_ == ComState::kNotTried) {
       // S_OK and S_FALSE both take a reference on the apartment that the destructor gives back;

@@ -29,8 +29,9 @@ class Microphone final : public HostActions {
   Microphone(const Microphone&) = delete;
   Microphone& operator=(const Microphone&) = delete;
 
-  // Prepares the default capture endpoint and its change notification. Failures leave the
-  // endpoint unprepared and are otherwise silent; the next toggle tries again.
+  // Prepares the default capture endpoint and its change notification (nothing when it is
+  // prepared already, or before NT 6.0). Failures leave the endpoint unprepared and are
+  // otherwise silent; the next toggle tries again.
   void InitMicrophoneEndpoint() noexcept;
 
   // Reads the current mute state of the current default microphone and writes the opposite,

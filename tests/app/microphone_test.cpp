@@ -197,8 +197,10 @@ TEST_F(FakeAudio, ToggleFollowsTheDefaultMicrophone) {
   enumerator->defaultCapture = builtIn;
   app::Microphone microphone = MakeMicrophone();
   microphone.InitMicrophoneEndpoint();
+  microphone.InitMicrophoneEndpoint();
   microphone.MicrophoneMute();
   ASSERT_TRUE(builtIn->volume->muted);
+  EXPECT_EQ(builtIn->volume->callbacks.size(), 1u);
 
   enumerator->ChangeDefault(headset, eRender);  // a new speaker changes nothing here
   microphone.MicrophoneMute();
