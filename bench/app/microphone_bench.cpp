@@ -4,7 +4,7 @@
 //   - a toggle on the prepared endpoint (what a mute button costs),
 //   - resolving the default endpoint again before each toggle (the alternative to watching for
 //     default-device changes),
-//   - a fresh Microphone and its first toggle (window creation plus first press).
+//   - a fresh Microphone and two toggles (window creation plus first presses; two keep the state).
 #include <windows.h>
 #include <endpointvolume.h>
 #include <mmdeviceapi.h>
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
       ::CoTaskMemFree(id);
     });
 
-    Measure("new Microphone + first toggle", std::max(10, toggles / 10), [] {
+    Measure("new Microphone + two toggles", std::max(10, toggles / 10), [] {
       app::Microphone fresh;
       fresh.InitMicrophoneEndpoint();
       fresh.MicrophoneMute();
