@@ -17,6 +17,7 @@ echo "== Windows tests under Wine"
 prefix=$(mktemp -d /tmp/monitor-prefix.XXXXXX)
 trap 'wine_env_stop; rm -rf "$prefix"' EXIT
 wine_env_start "$prefix"
+wine_env_install_mouse "$build/win"
 # One at a time: the monitor is one instance per session, and the prefix is shared.
 ctest --test-dir "$build/win" -L wine --output-on-failure || status=1
 echo "== test time: $(( $(date +%s) - start )) s"

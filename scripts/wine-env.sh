@@ -2,6 +2,9 @@
 #   wine_env_start PREFIX   Xvfb, a PulseAudio null source as the default microphone,
 #                           a 32-bit prefix (made once), a persistent wineserver.
 #   wine_env_stop           stops all of it again.
+#   wine_env_install_mouse BUILD_WIN_DIR [EXE...]
+#                           the emulated mouse's "setupapi"/"hid" replacements for the programs
+#                           that test against it (default: WINE_ENV_MOUSE_PROGRAMS).
 # Exports WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES, DISPLAY, PULSE_SERVER.
 
 wine_env_start() {
@@ -56,4 +59,26 @@ wine_env_stop() {
   wait 2>/dev/null || true
   [ -n "${WINE_ENV_RUNTIME:-}" ] && rm -rf "$WINE_ENV_RUNTIME"
   WINE_ENV_PULSE= WINE_ENV_XVFB= WINE_ENV_RUNTIME=
+}
+
+# Programs that see the emulated mouse: the monitor and the tests that drive it. Every other
+# program of the prefix (services.exe, explorer.exe, ...) keeps Wine's own libraries.
+WINE_ENV_MOUSE_PROGRAMS="ZEZURAZ.EXE emulated_mouse_test.exe hid_win32_test.exe monitor_process_test.exe app_parts_test.exe"
+
+wine_env_install_mouse() {
+  local build=$1; shift
+  local programs=${*:-$WINE_ENV_MOUSE_PROGRAMS}
+  local system32="$WINEPREFIX/drive_c/windows/system32" lib exe
+  for lib in setupapi hid; do
+    cp "$build/tools/mouse-emu/$lib.dll" "$system32/$lib.dll" || return 1
+  done
+  # Per-program overrides: the full-path load of <system folder>\SetupApi.dll and HID.dll
+  # then takes these files instead of Wine's built-in libraries.
+  local reg="$WINEPREFIX/mouse-emu-overrides.reg"
+  echo "REGEDIT4" > "$reg"
+  for exe in $programs; do
+    printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\DllOverrides]\n' "$exe"
+    printf '"setupapi"="native"\n"hid"="native"\n'
+  done >> "$reg"
+  wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1 </dev/null
 }
