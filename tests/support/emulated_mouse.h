@@ -81,11 +81,14 @@ class EmulatedMouse {
   static bool ReplacementLibrariesActive();
 
   std::size_t size() const;
-  // The device path that enumeration gives for the interface.
+  // The device path that enumeration gives for the interface (a pipe name made from its
+  // first hardware ID and index, e.g. "\\.\pipe\mouse-emu#hid#vid_1d57&...#0#{4d1e55b2-...}").
   std::wstring DevicePath(std::size_t iface) const;
 
   // Delivers one input report (report id byte first) to every handle open on the interface,
-  // like a device does. Returns how many handles it was queued for (0 when unplugged).
+  // like a device does: each read completes with exactly the input report length (a shorter
+  // report is padded with zeros, a longer one cut). Returns how many handles it was queued
+  // for (0 when unplugged).
   std::size_t SendInputReport(std::size_t iface, const Bytes& report);
 
   // Handles currently open on the interface (search probes and readers alike).
@@ -108,7 +111,10 @@ class EmulatedMouse {
   std::vector<Bytes> OutputReports(std::size_t iface) const;
   // Waits until at least `count` output reports arrived; false on timeout.
   bool WaitForOutputReports(std::size_t iface, std::size_t count, DWORD timeout_ms) const;
-  // Buffers handed to HidD_SetFeature on the interface, oldest first.
+  // Feature reports set with HidD_SetFeature on the interface, oldest first: the first
+  // feature-report-length bytes of each buffer, as the device receives them. HidD_SetFeature
+  // and HidD_GetFeature fail with ERROR_INVALID_USER_BUFFER for a buffer shorter than the
+  // feature report length, and with ERROR_INVALID_FUNCTION on an interface without features.
   std::vector<Bytes> FeatureReportsSet(std::size_t iface) const;
   // The answer to HidD_GetFeature for report id report[0] (shorter reports are padded with
   // zeros to the feature report length). A report id without an answer fails the call with
