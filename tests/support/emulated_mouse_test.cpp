@@ -434,6 +434,13 @@ TEST(EmulatorProcessTest, CommandLineUnplugAndPlugNotifyWindowsOfOtherProcesses)
   ASSERT_TRUE(::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
                                nullptr, nullptr, &si, &pi));
   win32::UniqueHandle server(pi.hProcess), serverThread(pi.hThread);
+  // A failed check must not leave the emulator running for the tests after this one.
+  struct EndServer {
+    HANDLE process;
+    ~EndServer() {
+      if (::WaitForSingleObject(process, 0) == WAIT_TIMEOUT) ::TerminateProcess(process, 1);
+    }
+  } endServer{pi.hProcess};
   int status = -1;
   for (int attempt = 0; attempt < 50 && status != 0; ++attempt) {
     status = RunMouseEmu(L"status");
@@ -441,7 +448,11 @@ TEST(EmulatorProcessTest, CommandLineUnplugAndPlugNotifyWindowsOfOtherProcesses)
   }
   ASSERT_EQ(status, 0);
   ASSERT_TRUE(traces.WaitFor(L"mouse-emu: status", 2000));
-  EXPECT_NE(traces.Lines().back().pid, ::GetCurrentProcessId());
+  for (const auto& l : traces.Lines()) {
+    if (l.text == L"mouse-emu: status") {
+      EXPECT_NE(l.pid, ::GetCurrentProcessId());
+    }
+  }
 
   EXPECT_EQ(RunMouseEmu(L"unplug"), 0);  // every interface
   EXPECT_EQ(RunMouseEmu(L"plug 0"), 0);
