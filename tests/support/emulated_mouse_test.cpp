@@ -15,7 +15,12 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/emulated_mouse.h"
@@ -419,7 +424,61 @@ int RunMouseEmu(const std::wstring& args, DWORD timeout_ms = 10000) {
   return static_cast<int>(code);
 }
 
-TEST(EmulatorProcessTest, CommandLineUnplugAndPlugNotifyWindowsOfOtherProcesses) {
+// Collects the input reports of one interface on a thread of its own.
+class ReportCollector {
+ public:
+  explicit ReportCollector(const std::wstring& path)
+      : handle_(::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr)),
+        thread_([this] { Run(); }) {}
+  ~ReportCollector() {
+    stop_ = true;
+    ::CancelIoEx(handle_.get(), nullptr);
+    thread_.join();
+  }
+  bool open() const { return handle_.valid(); }
+  // The reports so far once `count` have arrived (at most 5 s later).
+  std::vector<Bytes> WaitFor(std::size_t count) {
+    std::unique_lock<std::mutex> lock(mu_);
+    arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return reports_.size() >= count; });
+    return reports_;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mu_);
+    reports_.clear();
+  }
+
+ private:
+  static void CALLBACK Done(DWORD error, DWORD bytes, OVERLAPPED* ov) {
+    auto* self = static_cast<ReportCollector*>(ov->hEvent);
+    if (error != 0) {
+      self->stop_ = true;
+      return;
+    }
+    std::lock_guard<std::mutex> lock(self->mu_);
+    self->reports_.emplace_back(self->buffer_, self->buffer_ + bytes);
+    self->arrived_.notify_all();
+  }
+  void Run() {
+    while (!stop_ && handle_) {
+      ov_ = OVERLAPPED{};
+      ov_.hEvent = this;
+      if (!::ReadFileEx(handle_.get(), buffer_, sizeof buffer_, &ov_, Done)) break;
+      ::SleepEx(INFINITE, TRUE);
+    }
+  }
+  win32::UniqueHandle handle_;
+  std::atomic<bool> stop_{false};
+  std::uint8_t buffer_[64] = {};
+  OVERLAPPED ov_{};
+  std::mutex mu_;
+  std::condition_variable arrived_;
+  std::vector<Bytes> reports_;
+  std::thread thread_;
+};
+
+TEST(EmulatorProcessTest, CommandLineSendsReportsAndNotifiesOtherProcesses) {
   test_support::DebugOutputListener traces;
   ASSERT_TRUE(traces.listening());
   NotificationWindow window;
@@ -477,6 +536,33 @@ TEST(EmulatorProcessTest, CommandLineUnplugAndPlugNotifyWindowsOfOtherProcesses)
       0u);
   EXPECT_EQ(names[2], names[0]);
   EXPECT_NE(names[1], names[0]);
+
+  // What a person sends from the command line reaches a reader of the vendor interface.
+  {
+    ReportCollector reader(names[0]);
+    ASSERT_TRUE(reader.open());
+    const struct {
+      const wchar_t* args;
+      std::vector<Bytes> reports;
+    } commands[] = {
+        {L"press 5", {{7, 0x20, 0, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 0, 0, 0, 0}}},
+        {L"press 17 0", {{7, 0, 0, 0x02, 0, 0, 0, 0}, {7, 0, 0, 0, 0, 0, 0, 0}}},
+        {L"profile 3", {{8, 1, 3, 0, 0, 0, 0, 0}}},
+        {L"event 7", {{8, 2, 7, 0, 0, 0, 0, 0}}},
+        {L"send 08:01", {}},  // not hex: refused, nothing sent
+        {L"send 080104", {{8, 1, 4, 0, 0, 0, 0, 0}}},
+    };
+    for (const auto& c : commands) {
+      reader.Clear();
+      EXPECT_EQ(RunMouseEmu(c.args), c.reports.empty() ? 2 : 0) << c.args;
+      EXPECT_EQ(reader.WaitFor(c.reports.size()), c.reports) << c.args;
+    }
+    reader.Clear();
+    EXPECT_EQ(RunMouseEmu(L"stream 3 1000 0 9"), 0);
+    const auto stamped = reader.WaitFor(3);
+    ASSERT_EQ(stamped.size(), 3u);
+    for (const auto& r : stamped) EXPECT_EQ(r[0], 9);
+  }
 
   EXPECT_EQ(RunMouseEmu(L"stop"), 0);
   EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 5000), WAIT_OBJECT_0);
