@@ -155,10 +155,11 @@ MonitorProcess::MonitorProcess(Setup setup) : folder_(NewTempFolder() + L"\\") {
 }
 
 MonitorProcess::~MonitorProcess() {
-  // A friendly end first, so that the tray icon goes away with the window.
+  // A friendly end first, so that the tray icon goes away with the window. (Under Wine a
+  // process that had a tray icon takes about two seconds to end.)
   if (monitor_.Running()) {
     if (window_ && ::IsWindow(window_)) ::PostMessageW(window_, WM_CLOSE, 0, 0);
-    if (!monitor_.WaitForExit(5000)) monitor_.Kill();
+    if (!monitor_.WaitForExit(10000)) monitor_.Kill();
   }
   for (Process& p : others_) p.Kill();
   EndConfigPrograms();

@@ -89,8 +89,11 @@ TEST_P(OpenConfigProgram, StartsItFromTheMonitorsFolderThenOnlyRaisesIt) {
   }));
   // The stand-in keeps its record beside its own file: it ran from the monitor's folder.
   ASSERT_TRUE(WaitFor([&] { return CountStarts(m) == 1; }));
-  EXPECT_FALSE(::IsWindowVisible(config));
+  ASSERT_TRUE(WaitFor([&] { return ::IsWindowVisible(config) != FALSE; }));
 
+  // Once running, it is only raised.
+  ::ShowWindow(config, SW_HIDE);
+  ASSERT_FALSE(::IsWindowVisible(config));
   ::PostMessageW(monitor, t.message, t.wparam, t.lparam);
   EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(config) != FALSE; }));
   Sync(monitor);

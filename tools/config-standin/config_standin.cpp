@@ -1,10 +1,11 @@
 // Plays the configuration program's part towards the monitor.
 //
 //   config-standin.exe
-//       Runs a hidden top-level window of class "DIDAZARUDAZE" titled "GAMING MOUSE CONFIG".
-//       Appends to "<program path without extension>.messages.txt" the line "start <pid>" once,
-//       then "message <number> <wParam> <lParam>" (decimal) for every private message it
-//       receives (WM_USER up to 0xBFFF) and for WM_SHOWWINDOW. Ends on WM_CLOSE.
+//       Runs a top-level window of class "DIDAZARUDAZE" titled "GAMING MOUSE CONFIG", shown as
+//       its starter asks, which lists the last messages it received. Appends to "<program path
+//       without extension>.messages.txt" the line "start <pid>" once, then "message <number>
+//       <wParam> <lParam>" (decimal) for every private message it receives (WM_USER up to 0xBFFF)
+//       and for WM_SHOWWINDOW. Ends on WM_CLOSE.
 //   config-standin.exe send|post <number> [<wParam> [<lParam>]]
 //       Sends (waits up to 5 s) or posts one message to the monitor's window "TZEZURAZMAIN".
 //       Exit code 0 when delivered, 1 when there is no monitor window, 2 on bad arguments.
@@ -14,6 +15,7 @@
 #include <shellapi.h>
 
 #include <cwchar>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -32,9 +34,15 @@ std::wstring LogPath() {
   return path + L".messages.txt";
 }
 
+HWND g_window = nullptr;
+std::deque<std::string> g_recent;  // shown in the window, newest last
+
 // One line per call, opened and closed each time so that a reader sees it at once and nothing is
 // lost when the process is ended from outside.
 void Record(const std::string& line) {
+  g_recent.push_back(line);
+  if (g_recent.size() > 12) g_recent.pop_front();
+  if (g_window) ::InvalidateRect(g_window, nullptr, TRUE);
   static const std::wstring path = LogPath();
   win32::UniqueHandle file(::CreateFileW(path.c_str(), FILE_APPEND_DATA,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -50,6 +58,18 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
     Record("message " + std::to_string(message) + " " + std::to_string(wparam) + " " +
            std::to_string(lparam));
   }
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(hwnd, &ps);
+    std::string text = "Configuration program stand-in\n\n";
+    for (const auto& line : g_recent) text += line + "\n";
+    RECT rc;
+    ::GetClientRect(hwnd, &rc);
+    ::InflateRect(&rc, -8, -8);
+    ::DrawTextA(dc, text.c_str(), -1, &rc, DT_LEFT | DT_NOPREFIX);
+    ::EndPaint(hwnd, &ps);
+    return 0;
+  }
   if (message == WM_DESTROY) {
     ::PostQuitMessage(0);
     return 0;
@@ -58,7 +78,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
   return ::DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-int RunWindow(HINSTANCE instance) {
+int RunWindow(HINSTANCE instance, int show) {
   Record("start " + std::to_string(::GetCurrentProcessId()));
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -68,11 +88,11 @@ int RunWindow(HINSTANCE instance) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = profile::kConfigWindowClass;
   if (!::RegisterClassExW(&wc)) return 1;
-  // Created hidden, so that being raised by the monitor shows as WM_SHOWWINDOW.
-  HWND hwnd = ::CreateWindowExW(0, profile::kConfigWindowClass, profile::kConfigProgramTitle,
-                                WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 320, 200,
-                                nullptr, nullptr, instance, nullptr);
-  if (!hwnd) return 1;
+  g_window = ::CreateWindowExW(0, profile::kConfigWindowClass, profile::kConfigProgramTitle,
+                               WS_OVERLAPPEDWINDOW, 300, 200, 360, 280, nullptr, nullptr, instance,
+                               nullptr);
+  if (!g_window) return 1;
+  ::ShowWindow(g_window, show);
   MSG msg{};
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&msg);
@@ -113,10 +133,10 @@ int SendToMonitor(int argc, wchar_t** argv) {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   int argc = 0;
   std::unique_ptr<wchar_t*, decltype(&::LocalFree)> argv(
       ::CommandLineToArgvW(::GetCommandLineW(), &argc), &::LocalFree);
   if (argv && argc > 1) return SendToMonitor(argc, argv.get());
-  return RunWindow(instance);
+  return RunWindow(instance, show);
 }
