@@ -87,8 +87,9 @@ class EmulatedMouse {
 
   // Delivers one input report (report id byte first) to every handle open on the interface,
   // like a device does: each read completes with exactly the input report length (a shorter
-  // report is padded with zeros, a longer one cut). Returns how many handles it was queued
-  // for (0 when unplugged).
+  // report is padded with zeros, a longer one cut). Readers should read with a buffer of
+  // that length: a larger buffer may take several queued reports at once. Returns how many
+  // handles it was queued for (0 when unplugged).
   std::size_t SendInputReport(std::size_t iface, const Bytes& report);
 
   // Handles currently open on the interface (search probes and readers alike).

@@ -470,7 +470,7 @@ class ReportCollector {
   }
   win32::UniqueHandle handle_;
   std::atomic<bool> stop_{false};
-  std::uint8_t buffer_[64] = {};
+  std::uint8_t buffer_[8] = {};  // the input report length, as readers use
   OVERLAPPED ov_{};
   std::mutex mu_;
   std::condition_variable arrived_;
