@@ -105,7 +105,7 @@ LRESULT CALLBACK TuiHIDData::DeliveryWindowProc(HWND window, UINT message, WPARA
     self->delivering_.push_back(reader);
     LRESULT result = kDelivered;
     try {
-      reader->DeliverReport();
+      reader->DeliverReports();
     } catch (...) {
       TraceHandlerFailure();
       result = 0;
@@ -119,7 +119,7 @@ LRESULT CALLBACK TuiHIDData::DeliveryWindowProc(HWND window, UINT message, WPARA
 bool TuiHIDData::Deliver(TuiHidDeviceReadThread& reader) {
   if (FastOnData.load()) {
     try {
-      reader.DeliverReport();
+      reader.DeliverReports();
       return true;
     } catch (...) {
       TraceHandlerFailure();
@@ -151,14 +151,14 @@ void TuiHIDData::HidStopRead() {
 }
 
 void TuiHIDData::StopReaders(bool all) {
-  if (all) {
-    for (auto& reader : readers_) reader->Stop();
-  }
   // Take the readers out first: handlers run while waiting may start or stop readers themselves.
   std::vector<std::unique_ptr<TuiHidDeviceReadThread>> ending;
   for (auto it = readers_.begin(); it != readers_.end();) {
+    // A reader whose delivery called this cannot be waited for here: it ends once that delivery
+    // returns, and is collected later.
     const bool inOwnDelivery =
         std::find(delivering_.begin(), delivering_.end(), it->get()) != delivering_.end();
+    if (all) (*it)->Stop(inOwnDelivery);
     if (!inOwnDelivery && (all || (*it)->Ended())) {
       ending.push_back(std::move(*it));
       it = readers_.erase(it);

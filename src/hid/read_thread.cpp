@@ -17,6 +17,8 @@ namespace {
 // How long an abandoned read may take to come back after it was cancelled. Cancelling completes
 // at once on any working driver; the limit only keeps a broken one from holding the thread.
 constexpr DWORD kCancelGraceMs = 1000;
+constexpr std::size_t kMaxReadAhead = 4;
+constexpr std::size_t kReadAheadBytes = 65536;
 
 void TraceFailure(const wchar_t* what) noexcept {
   try {
@@ -59,7 +61,14 @@ TuiHidDeviceReadThread::TuiHidDeviceReadThread(Key, TuiHIDData& owner, const Hid
   HIDP_CAPS caps;
   if (!preparsed_.Caps(caps)) return;
   inputReportLength_ = caps.InputReportByteLength;
-  report_.assign(inputReportLength_, 0);
+  if (inputReportLength_ == 0) return;
+  // A few reads in flight, and no more than 64 KiB of buffers for long reports.
+  slots_.resize(std::clamp<std::size_t>(kReadAheadBytes / inputReportLength_, 1, kMaxReadAhead));
+  for (auto& slot : slots_) {
+    slot.reader = this;
+    slot.report.assign(inputReportLength_, 0);
+  }
+  ready_.reserve(slots_.size());
   const ULONG maxUsages = api_.MaxUsageListLength(HidP_Input, 0, preparsed_.get());
   usageScratch_.assign(maxUsages, ::USAGE_AND_PAGE{});
   usagesDown_.assign(maxUsages, 0);
@@ -75,7 +84,7 @@ unsigned __stdcall TuiHidDeviceReadThread::ThreadMain(void* self) {
   } catch (...) {
     TraceFailure(L"HID reader ended by an error: ");
   }
-  reader->AbandonRead();
+  reader->AbandonReads();
   // The handle and parsed data go now, whichever way the reader ended; the object itself stays
   // until the component collects it.
   reader->preparsed_.reset();
@@ -85,58 +94,92 @@ unsigned __stdcall TuiHidDeviceReadThread::ThreadMain(void* self) {
 
 void CALLBACK TuiHidDeviceReadThread::ReadCompletionRoutine(DWORD error, DWORD bytes,
                                                             LPOVERLAPPED overlapped) {
-  // ReadFileEx leaves hEvent to the caller: it carries the reader.
-  auto* reader = static_cast<TuiHidDeviceReadThread*>(overlapped->hEvent);
-  reader->readPending_ = false;
-  reader->readError_ = error;
-  reader->numBytesRead_ = bytes;
+  // ReadFileEx leaves hEvent to the caller: it carries the slot.
+  auto* slot = static_cast<Slot*>(overlapped->hEvent);
+  slot->pending = false;
+  slot->error = error;
+  slot->bytes = bytes;
 }
 
-bool TuiHidDeviceReadThread::WaitForRead() {
+bool TuiHidDeviceReadThread::IssueReads(DWORD& error) {
+  error = ERROR_SUCCESS;
+  while (inFlight_ < slots_.size()) {
+    Slot& slot = slots_[(oldest_ + inFlight_) % slots_.size()];
+    std::fill(slot.report.begin(), slot.report.end(), std::uint8_t{0});
+    slot.overlapped = OVERLAPPED{};
+    slot.overlapped.hEvent = &slot;
+    slot.pending = true;
+    if (!::ReadFileEx(device_.get(), slot.report.data(), inputReportLength_, &slot.overlapped,
+                      &ReadCompletionRoutine)) {
+      slot.pending = false;
+      error = ::GetLastError();
+      break;
+    }
+    ++inFlight_;
+  }
+  return inFlight_ > 0;
+}
+
+bool TuiHidDeviceReadThread::WaitForOldest() {
   for (;;) {
+    if (!slots_[oldest_].pending) return true;
+    // Completion routines run inside this wait; it returns once they have.
     const DWORD r = ::WaitForSingleObjectEx(stop_.get(), INFINITE, TRUE);
     wakeups_.fetch_add(1, std::memory_order_relaxed);
     if (r != WAIT_IO_COMPLETION) return false;  // stopped, or the wait itself failed
-    if (!readPending_) return true;
   }
 }
 
-void TuiHidDeviceReadThread::AbandonRead() {
-  if (!readPending_) return;
+void TuiHidDeviceReadThread::AbandonReads() {
+  auto anyPending = [this] {
+    return std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.pending; });
+  };
+  if (!anyPending()) return;
   ::CancelIo(device_.get());
-  while (readPending_ && ::SleepEx(kCancelGraceMs, TRUE) == WAIT_IO_COMPLETION) {
+  while (anyPending() && ::SleepEx(kCancelGraceMs, TRUE) == WAIT_IO_COMPLETION) {
   }
 }
 
 void TuiHidDeviceReadThread::Run() {
   for (;;) {
-    if (::WaitForSingleObject(stop_.get(), 0) != WAIT_TIMEOUT) return;
-    std::fill(report_.begin(), report_.end(), std::uint8_t{0});
-    overlapped_ = OVERLAPPED{};
-    overlapped_.hEvent = this;
-    readPending_ = true;
-    if (!::ReadFileEx(device_.get(), report_.data(), inputReportLength_, &overlapped_,
-                      &ReadCompletionRoutine)) {
-      readPending_ = false;
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_OPERATION_ABORTED || error == ERROR_DEVICE_NOT_CONNECTED ||
-          error == ERROR_INVALID_HANDLE) {
+    if (stopRequested_) return;
+    DWORD issueError = ERROR_SUCCESS;
+    if (!IssueReads(issueError)) {
+      if (issueError == ERROR_OPERATION_ABORTED || issueError == ERROR_DEVICE_NOT_CONNECTED ||
+          issueError == ERROR_INVALID_HANDLE) {
         return;
       }
       // No read in flight and no way to issue one: stay until stopped.
-      while (WaitForRead()) {
+      while (::WaitForSingleObjectEx(stop_.get(), INFINITE, TRUE) == WAIT_IO_COMPLETION) {
+        wakeups_.fetch_add(1, std::memory_order_relaxed);
       }
       return;
     }
-    if (!WaitForRead()) return;
+    if (!WaitForOldest()) return;
 
-    if (readError_ == ERROR_SUCCESS) {
-      if (numBytesRead_ > 0 && !owner_.Deliver(*this)) return;
-    } else if (readError_ == ERROR_OPERATION_ABORTED || readError_ == ERROR_DEVICE_NOT_CONNECTED) {
-      DeviceGone();
+    // Take every read that has completed, in the order issued.
+    ready_.clear();
+    bool gone = false;
+    while (inFlight_ > 0 && !slots_[oldest_].pending) {
+      const Slot& slot = slots_[oldest_];
+      oldest_ = (oldest_ + 1) % slots_.size();
+      --inFlight_;
+      if (slot.error == ERROR_SUCCESS) {
+        if (slot.bytes > 0) ready_.push_back(&slot);
+      } else if (slot.error == ERROR_OPERATION_ABORTED ||
+                 slot.error == ERROR_DEVICE_NOT_CONNECTED) {
+        gone = true;
+        break;
+      }
+      // Any other failure: that read is dropped, the next may succeed.
+    }
+    // Slots handed over are not reused before the delivery returns: reads are issued again only
+    // at the top of the loop.
+    if (!ready_.empty() && !owner_.Deliver(*this)) return;
+    if (gone) {
+      if (!stopRequested_) DeviceGone();
       return;
     }
-    // Any other failure: the next read may succeed.
   }
 }
 
@@ -150,26 +193,36 @@ void TuiHidDeviceReadThread::DeviceGone() {
   }
 }
 
-void TuiHidDeviceReadThread::DeliverReport() {
-  const std::uint8_t reportId = report_[0];
+void TuiHidDeviceReadThread::DeliverReports() {
+  for (const Slot* slot : ready_) {
+    if (dropUndelivered_) break;
+    DeliverReport(*slot);
+  }
+}
+
+void TuiHidDeviceReadThread::DeliverReport(const Slot& slot) {
+  delivering_ = &slot;
+  const std::uint8_t reportId = slot.report[0];
   if (owner_.OnData) {
     // A read never returns more than the buffer, so the payload size fits 16 bits.
-    const DWORD bytes = std::min<DWORD>(numBytesRead_, inputReportLength_);
-    owner_.OnData(deviceId_, devicePath_, reportId, report_.data() + 1,
+    const DWORD bytes = std::min<DWORD>(slot.bytes, inputReportLength_);
+    owner_.OnData(deviceId_, devicePath_, reportId, slot.report.data() + 1,
                   static_cast<std::uint16_t>(bytes - 1));
   }
   if (owner_.OnParsedData) {
     owner_.OnParsedData(deviceId_, devicePath_, reportId, ParseButtonData());
   }
+  delivering_ = nullptr;
 }
 
 std::uint32_t TuiHidDeviceReadThread::ParseButtonData() {
-  if (!preparsed_ || usageScratch_.empty()) return 0;
+  if (!preparsed_ || usageScratch_.empty() || delivering_ == nullptr) return 0;
   std::fill(usageScratch_.begin(), usageScratch_.end(), ::USAGE_AND_PAGE{});
   ULONG count = static_cast<ULONG>(usageScratch_.size());
-  if (api_.GetUsagesEx(HidP_Input, 0, usageScratch_.data(), &count, preparsed_.get(),
-                       reinterpret_cast<PCHAR>(report_.data()),
-                       inputReportLength_) != HIDP_STATUS_SUCCESS) {
+  if (api_.GetUsagesEx(
+          HidP_Input, 0, usageScratch_.data(), &count, preparsed_.get(),
+          reinterpret_cast<PCHAR>(const_cast<std::uint8_t*>(delivering_->report.data())),
+          inputReportLength_) != HIDP_STATUS_SUCCESS) {
     return 0;
   }
   count = std::min<ULONG>(count, static_cast<ULONG>(usageScratch_.size()));

@@ -36,8 +36,14 @@ class TuiHidDeviceReadThread {
   TuiHidDeviceReadThread(const TuiHidDeviceReadThread&) = delete;
   TuiHidDeviceReadThread& operator=(const TuiHidDeviceReadThread&) = delete;
 
-  // Asks the thread to end; it does at once unless it is inside a handler.
-  void Stop() { ::SetEvent(stop_.get()); }
+  // Asks the thread to end; it does at once unless it is handing reports over. Reports it has
+  // already read are still handed over, unless `dropUndelivered` (for a stop requested from
+  // inside this reader's own delivery, which must not see further reports).
+  void Stop(bool dropUndelivered = false) {
+    if (dropUndelivered) dropUndelivered_ = true;
+    stopRequested_ = true;
+    ::SetEvent(stop_.get());
+  }
   HANDLE ThreadHandle() const { return thread_.get(); }
   bool Ended() const { return ::WaitForSingleObject(thread_.get(), 0) == WAIT_OBJECT_0; }
   std::uint64_t Wakeups() const { return wakeups_.load(std::memory_order_relaxed); }
@@ -45,9 +51,11 @@ class TuiHidDeviceReadThread {
   const std::wstring& DeviceID() const { return deviceId_; }
   const std::wstring& DevicePath() const { return devicePath_; }
 
-  // Raises OnData and OnParsedData for the report just read. Exceptions pass to the caller.
-  void DeliverReport();
-  // The button usage that the report just read released or pressed (see ButtonTracker), or 0.
+  // Raises OnData and OnParsedData for each report read since the last delivery, oldest first.
+  // Exceptions pass to the caller.
+  void DeliverReports();
+  // The button usage that the report being delivered released or pressed (see ButtonTracker),
+  // or 0.
   std::uint32_t ParseButtonData();
 
   // Use Start().
@@ -55,13 +63,26 @@ class TuiHidDeviceReadThread {
                          std::wstring devicePath);
 
  private:
+  // One overlapped read and its buffer (byte 0 is the report ID).
+  struct Slot {
+    OVERLAPPED overlapped{};
+    TuiHidDeviceReadThread* reader = nullptr;
+    std::vector<std::uint8_t> report;
+    bool pending = false;
+    DWORD error = 0;
+    DWORD bytes = 0;
+  };
+
   static unsigned __stdcall ThreadMain(void* self);
   static void CALLBACK ReadCompletionRoutine(DWORD error, DWORD bytes, LPOVERLAPPED overlapped);
   void Run();
-  // Waits alertably until the pending read completes or the reader is stopped; true on completion.
-  bool WaitForRead();
-  // Ends a read still in flight so that nothing writes into the buffer after the thread.
-  void AbandonRead();
+  // Issues reads into every free slot; false when none is in flight and none can be issued.
+  bool IssueReads(DWORD& error);
+  // Waits alertably until the oldest read completes or the reader is stopped; true on completion.
+  bool WaitForOldest();
+  // Ends reads still in flight so that nothing writes into a buffer after the thread.
+  void AbandonReads();
+  void DeliverReport(const Slot& slot);
   void DeviceGone();
 
   TuiHIDData& owner_;
@@ -70,15 +91,20 @@ class TuiHidDeviceReadThread {
   const std::wstring devicePath_;
   win32::UniqueHandle device_;
   win32::UniqueHandle stop_;
+  std::atomic<bool> stopRequested_{false};
+  std::atomic<bool> dropUndelivered_{false};
   win32::UniqueHandle thread_;
   PreparsedData preparsed_;
   std::uint32_t inputReportLength_ = 0;
-  // One report buffer for the reader's life: byte 0 is the report ID.
-  std::vector<std::uint8_t> report_;
-  OVERLAPPED overlapped_{};
-  bool readPending_ = false;
-  DWORD readError_ = 0;
-  DWORD numBytesRead_ = 0;
+  // Reads kept in flight, allocated once: reports that arrive while the previous ones are being
+  // delivered are already read when the delivery returns, and are then handed over together.
+  // Reads complete in the order issued; `oldest_` is the first slot of the ones in flight.
+  std::vector<Slot> slots_;
+  std::size_t oldest_ = 0;
+  std::size_t inFlight_ = 0;
+  // Slots read and waiting for delivery, oldest first, and the one being delivered.
+  std::vector<const Slot*> ready_;
+  const Slot* delivering_ = nullptr;
   // Button state of this interface, sized once from its descriptor.
   std::vector<::USAGE_AND_PAGE> usageScratch_;
   std::vector<std::uint16_t> usagesDown_;
