@@ -152,6 +152,26 @@ TEST_F(EmulatedMouseTest, EnumeratesPresentInterfacesWithPathsAndHardwareIds) {
   EXPECT_EQ(found[0].hardwareIds[1], L"HID\\VID_1D57&PID_FA60&MI_01&COL02");
 }
 
+TEST_F(EmulatedMouseTest, EnumeratesEveryInterfaceOfALargeSet) {
+  // Their descriptions take several pipe buffers' worth of control text.
+  std::vector<EmulatedInterface> many;
+  for (int i = 0; i < 40; ++i) {
+    EmulatedInterface e = test_support::VendorInterface();
+    e.hardwareIds.insert(
+        e.hardwareIds.begin(),
+        L"HID\\VID_1D57&PID_FA60&REV_0100&MI_01&COL02&SERIAL_" + std::to_wstring(i));
+    many.push_back(e);
+  }
+  EmulatedMouse mouse(many);
+  ASSERT_TRUE(mouse.running());
+  const auto found = Enumerate();
+  ASSERT_EQ(found.size(), many.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i].path, mouse.DevicePath(i));
+    EXPECT_EQ(found[i].hardwareIds, many[i].hardwareIds);
+  }
+}
+
 TEST_F(EmulatedMouseTest, HandlesGiveAttributesCapsAndButtonUsages) {
   EmulatedMouse mouse;
   ASSERT_TRUE(mouse.running());

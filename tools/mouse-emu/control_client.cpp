@@ -5,16 +5,20 @@
 namespace mouse_emu {
 namespace {
 
+constexpr std::size_t kMaxMessage = 1 << 20;
+
 // Waits for an overlapped operation; cancels it on timeout or when `wake` is signalled.
 bool Finish(HANDLE pipe, OVERLAPPED& ov, BOOL started, DWORD timeout_ms, HANDLE wake, DWORD* bytes,
             DWORD* error) {
   *error = 0;
-  if (!started) {
-    const DWORD e = ::GetLastError();
-    if (e != ERROR_IO_PENDING) {
-      *error = e;
-      return false;
-    }
+  const DWORD e = started ? ERROR_SUCCESS : ::GetLastError();
+  if (e != ERROR_SUCCESS && e != ERROR_IO_PENDING && e != ERROR_MORE_DATA) {
+    *error = e;
+    return false;
+  }
+  // A message longer than the buffer: the part read is counted by GetOverlappedResult below,
+  // which fails with ERROR_MORE_DATA again.
+  if (e == ERROR_IO_PENDING) {
     HANDLE events[2] = {ov.hEvent, wake};
     const DWORD n = wake ? 2 : 1;
     const DWORD w = ::WaitForMultipleObjects(n, events, FALSE, timeout_ms);
@@ -72,6 +76,7 @@ std::optional<std::string> ReadMessage(HANDLE pipe, DWORD timeout_ms, HANDLE wak
     const BOOL ok = ::ReadFile(pipe, buffer, sizeof buffer, nullptr, &ov);
     const bool done = Finish(pipe, ov, ok, timeout_ms, wake, &bytes, &error);
     if (!done && error != ERROR_MORE_DATA) return std::nullopt;
+    if (message.size() + bytes > kMaxMessage) return std::nullopt;  // no peer needs more
     message.append(buffer, bytes);
     if (done) return message;
   }
