@@ -2,14 +2,10 @@
 
 #include <shellapi.h>
 
+#include "app/report_dispatch_messages.h"
 #include "profile/shared_texts.h"
 
 namespace app {
-
-namespace {
-// TODO(wiring): use the shared message header once it is in the tree.
-constexpr UINT kMonitorExitingMessage = 7036;
-}  // namespace
 
 HWND FindConfigWindow() {
   return ::FindWindowW(profile::kConfigWindowClass, nullptr);
@@ -35,7 +31,7 @@ void OpenConfigProgram(const std::wstring& monitor_folder) {
 }
 
 void TellConfigProgramMonitorExits() {
-  if (HWND config = FindConfigWindow()) ::PostMessageW(config, kMonitorExitingMessage, 0, 0);
+  if (HWND config = FindConfigWindow()) ::PostMessageW(config, WM_MONITOR_EXITING, 0, 0);
 }
 
 }  // namespace app

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "app/about_picture.h"
+#include "app/about_window.h"
 #include "app/popup_menu.h"
 #include "app/single_instance.h"
+#include "lang/dictionary.h"
+#include "lang/string_list.h"
 
 namespace {
 
@@ -86,6 +89,36 @@ TEST(AboutPicture, IsValidPremultipliedArgbCutToItsOutline) {
   picture.Render(texts, app::ButtonState::Pressed, app::ButtonState::Normal);
   EXPECT_NE(normal, hot);
   EXPECT_NE(hot, picture.Pixel(x, y));
+}
+
+TEST(AboutWindow, TextsFollowTheLanguageAndTheAddressStays) {
+  HWND host = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  {
+    lang::StringList german;
+    german.SetValue(u"OK", u"Gut");
+    german.SetValue(u"Software Update Website:", u"Webseite:");
+    lang::InstallDictionary(german);
+    app::AboutWindow about(host);
+    EXPECT_EQ(about.Texts().BtnOK, L"Gut");  // translated when made
+    EXPECT_EQ(about.Texts().Label4, L"Webseite:");
+    EXPECT_EQ(about.Texts().Label2, L"Hardware Core:1.00.00");  // no translation: as designed
+
+    lang::StringList french;
+    french.SetValue(u"OK", u"D'accord");
+    lang::InstallDictionary(french);  // a language change reaches the registered window
+    EXPECT_EQ(about.Texts().BtnOK, L"D'accord");
+    EXPECT_EQ(about.Texts().Label4, L"Software Update Website:");
+    lang::RemoveDictionary();
+    EXPECT_EQ(about.Texts().BtnOK, L"OK");
+    EXPECT_EQ(about.Texts().TextWeb.rfind(L"http", 0), 0u);
+  }
+  lang::StringList later;
+  later.SetValue(u"OK", u"Gut");
+  lang::InstallDictionary(later);  // the destroyed window left the list: nothing dangles
+  lang::RemoveDictionary();
+  ::DestroyWindow(host);
 }
 
 }  // namespace
