@@ -18,6 +18,7 @@ namespace {
 // at once on any working driver; the limit only keeps a broken one from holding the thread.
 constexpr DWORD kCancelGraceMs = 1000;
 constexpr std::size_t kMaxReadAhead = 4;
+constexpr DWORD kFailedReadRetryMs = 1;
 constexpr std::size_t kReadAheadBytes = 65536;
 
 void TraceFailure(const wchar_t* what) noexcept {
@@ -160,6 +161,7 @@ void TuiHidDeviceReadThread::Run() {
     // Take every read that has completed, in the order issued.
     ready_.clear();
     bool gone = false;
+    bool failed = false;
     while (inFlight_ > 0 && !slots_[oldest_].pending) {
       const Slot& slot = slots_[oldest_];
       oldest_ = (oldest_ + 1) % slots_.size();
@@ -172,12 +174,18 @@ void TuiHidDeviceReadThread::Run() {
         break;
       }
       // Any other failure: that read is dropped, the next may succeed.
+      failed = failed || slot.error != ERROR_SUCCESS;
     }
     // Slots handed over are not reused before the delivery returns: reads are issued again only
     // at the top of the loop.
     if (!ready_.empty() && !owner_.Deliver(*this)) return;
     if (gone) {
       if (!stopRequested_) DeviceGone();
+      return;
+    }
+    // A device whose reads keep failing is retried at a modest pace instead of in a busy loop.
+    if (failed && ready_.empty() &&
+        ::WaitForSingleObjectEx(stop_.get(), kFailedReadRetryMs, TRUE) == WAIT_OBJECT_0) {
       return;
     }
   }
