@@ -3,10 +3,13 @@
 # headless session (Xvfb, PulseAudio null microphone) with a persistent prefix under build/.
 # The monitor stays in the tray until it is ended from its menu ("Exit") or with Ctrl+C here;
 # either way the session is stopped again.
-#   scripts/run.sh
+#   scripts/run.sh            the monitor alone
+#   scripts/run.sh --mouse    with the emulated mouse plugged in (tools/mouse-emu)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_ROOT:-$root/build}
+with_mouse=0
+[ "${1:-}" = "--mouse" ] && with_mouse=1
 
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" win
@@ -24,10 +27,13 @@ trap 'wine_env_stop' EXIT
 trap 'exit 130' INT TERM
 wine_env_start "$build/wine-prefix"
 
-# Emulated mouse: install its replacement device libraries for ZEZURAZ.EXE and start its server
-# here, before the monitor (tools/mouse-emu).
-if declare -F wine_env_install_mouse >/dev/null; then
+# The emulated mouse: its device libraries for the monitor only, and its server, started before
+# the monitor so that the monitor finds the mouse already plugged in.
+if [ "$with_mouse" = 1 ]; then
   wine_env_install_mouse "$build/win" ZEZURAZ.EXE
+  wine "$build/win/tools/mouse-emu/mouse-emu.exe" serve </dev/null >"$build/mouse-emu.log" 2>&1 &
+  echo "Emulated mouse plugged in; press a button with:"
+  echo "  WINEPREFIX=$WINEPREFIX wine $build/win/tools/mouse-emu/mouse-emu.exe press 5"
 fi
 
 cat <<INFO
