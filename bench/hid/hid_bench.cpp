@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -128,7 +129,10 @@ unsigned __stdcall RawLoop(void* arg) {
     if (r->error == 0 && r->bytes > 0) r->onReport(r->buffer.data() + 1, r->bytes - 1);
   }
   ::CancelIo(r->device);
-  ::SleepEx(100, TRUE);
+  while (!r->done && ::SleepEx(1000, TRUE) == WAIT_IO_COMPLETION) {
+  }
+  ::CloseHandle(r->device);
+  r->device = INVALID_HANDLE_VALUE;
   return 0;
 }
 
@@ -203,7 +207,6 @@ void Latency(EmulatedMouse& mouse, int rate, int count, Mode mode) {
     ::SetEvent(raw.stop);
     ::WaitForSingleObject(rawThread, INFINITE);
     ::CloseHandle(rawThread);
-    ::CloseHandle(raw.device);
     ::CloseHandle(raw.stop);
   }
   int lost = 0, duplicated = 0;
@@ -360,6 +363,40 @@ void StopBaseline(int threads, int rounds) {
               threads, rounds, Percentile(times, 0.5), Percentile(times, 1.0));
 }
 
+// The same stop with threads that read the device with the platform's calls alone (one
+// pending ReadFileEx each, cancelled and closed on stop): the floor for ending device readers.
+void StopRawBaseline(EmulatedMouse& mouse, int threads, int rounds) {
+  std::vector<double> times;
+  for (int r = 0; r < rounds; ++r) {
+    std::vector<std::unique_ptr<RawReader>> readers;
+    std::vector<HANDLE> handles;
+    for (int i = 0; i < threads; ++i) {
+      auto raw = std::make_unique<RawReader>();
+      raw->stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+      raw->device = ::CreateFileW(mouse.DevicePath(0).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OVERLAPPED, nullptr);
+      raw->onReport = [](const std::uint8_t*, DWORD) {};
+      handles.push_back(
+          reinterpret_cast<HANDLE>(::_beginthreadex(nullptr, 0, &RawLoop, raw.get(), 0, nullptr)));
+      readers.push_back(std::move(raw));
+    }
+    mouse.WaitForOpenHandles(0, static_cast<std::size_t>(threads), 5000);
+    ::Sleep(20);
+    const LONGLONG t0 = Now();
+    for (auto& raw : readers) ::SetEvent(raw->stop);
+    for (HANDLE h : handles) ::WaitForSingleObject(h, INFINITE);
+    times.push_back(TicksToUs(Now() - t0) / 1000.0);
+    for (HANDLE h : handles) ::CloseHandle(h);
+    for (auto& raw : readers) ::CloseHandle(raw->stop);
+    mouse.WaitForOpenHandles(0, 0, 5000);
+  }
+  std::printf(
+      "stop  %2d raw device readers (platform floor): %d rounds, median %.3f ms, "
+      "max %.3f ms\n",
+      threads, rounds, Percentile(times, 0.5), Percentile(times, 1.0));
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -381,6 +418,7 @@ int wmain(int argc, wchar_t** argv) {
     } else if (w == L"stop") {
       for (int n : {1, 4, 16}) {
         Stop(mouse, n, 20);
+        StopRawBaseline(mouse, n, 20);
         StopBaseline(n, 20);
       }
     }
