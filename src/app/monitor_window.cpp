@@ -1,11 +1,25 @@
 #include "app/monitor_window.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "app/about_layout.h"
 #include "app/config_program.h"
+#include "app/language_choice.h"
+#include "app/microphone.h"
+#include "app/process_messages.h"
+#include "app/report_dispatch_messages.h"
+#include "app/report_dispatch_profile.h"
+#include "app/report_dispatch_win32.h"
+#include "hid/hid_data.h"
+#include "hid/hid_event.h"
+#include "hid/usage_and_page.h"
 #include "lang/dictionary.h"
+#include "lang/ui_language.h"
+#include "lang/win32_platform.h"
+#include "profile/data_module.h"
 #include "profile/shared_texts.h"
+#include "win32/debug_trace.h"
 #include "win32/error_report.h"
 #include "win32/module_path.h"
 #include "win32/wide.h"
@@ -15,6 +29,7 @@ namespace app {
 namespace {
 
 constexpr UINT kTrayIconId = 1;
+constexpr UINT_PTR kTimerDeviceArrialId = 1;
 
 std::wstring Translate(const wchar_t* text) {
   return win32::ToWide(lang::TranslateText(win32::FromWide(text)));
@@ -37,7 +52,8 @@ MonitorWindow::MonitorWindow(HINSTANCE instance, profile::TDM* dm)
     : instance_(instance),
       DM_(dm),
       folder_(win32::ProgramFolder()),
-      taskbar_created_(::RegisterWindowMessageW(L"TaskbarCreated")) {
+      taskbar_created_(::RegisterWindowMessageW(L"TaskbarCreated")),
+      TimerDeviceArrial(kTimerDeviceArrialId, kDeviceArrivalQuietMs) {
   if (!RegisterMonitorClass(instance, &MonitorWindow::WindowProc) &&
       ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
     throw std::runtime_error("cannot register the monitor window class");
@@ -50,11 +66,40 @@ MonitorWindow::MonitorWindow(HINSTANCE instance, profile::TDM* dm)
                     profile::kMonitorTitle, WS_POPUP, x, y, about_layout::kWidth,
                     about_layout::kHeight, nullptr, nullptr, instance, this);
   if (!hwnd_) throw std::runtime_error("cannot create the monitor window");
+  CreateComponents();
   FormCreate();
 }
 
 MonitorWindow::~MonitorWindow() {
   if (hwnd_) ::DestroyWindow(hwnd_);
+}
+
+void MonitorWindow::CreateComponents() {
+  if (DM_) {
+    profiles_ = std::make_unique<TdmProfileSource>(*DM_);
+  } else {
+    profiles_ = std::make_unique<NoProfileSource>();
+  }
+  microphone_ = std::make_unique<Microphone>();
+  dispatch_ =
+      std::make_unique<MonitorDispatch>(hwnd_, *profiles_, *microphone_, *this, &FindConfigWindow);
+
+  uiLanguage1 = lang::CreateWin32Language(nullptr);
+  uiLanguage1->SetActive(false);
+  uiLanguage1->SetActiveLoadFromFile(false);
+
+  uiHIDData1 = std::make_unique<hid::TuiHIDData>();
+  // Reports are handed to the main thread, where everything else of the monitor runs.
+  uiHIDData1->FastOnData = false;
+  uiHIDData1->OnData = [this](const std::wstring&, const std::wstring&, std::uint8_t ReportID,
+                              const std::uint8_t* Data,
+                              std::uint16_t Size) { uiHIDData1Data(ReportID, Data, Size); };
+
+  TimerDeviceArrial.SetWindow(hwnd_);
+  // Raises its first arrival shortly after this, so that a mouse plugged in before the start
+  // gets opened too.
+  uiHIDEvent1 = std::make_unique<hid::TuiHIDEvent>();
+  uiHIDEvent1->OnDeviceArrival = [this](hid::TuiHIDEvent&) { uiHIDEvent1DeviceArrival(); };
 }
 
 void MonitorWindow::FormCreate() {
@@ -63,18 +108,70 @@ void MonitorWindow::FormCreate() {
   vgScene1 = std::make_unique<AboutWindow>(hwnd_);
   ApplyLanguage();
   TrayIcon1->Show();
-  // TODO(wiring): the language component, the audio objects and the device arrival path join
-  // here, in that order, after the tray icon.
+  // The microphone is prepared now (Core Audio only; older systems use the mixer at each
+  // toggle). The mouse is not opened here: the arrival path does that.
+  microphone_->InitMicrophoneEndpoint();
+}
+
+void MonitorWindow::FormDestroy() {
+  TimerDeviceArrial.SetEnabled(false);
+  if (uiHIDData1) uiHIDData1->HidStopRead();
 }
 
 void MonitorWindow::ApplyLanguage() {
-  // TODO(wiring): first bring the language component in line with the profile manager's
-  // language choice; the texts below then follow it.
+  if (uiLanguage1) {
+    std::optional<int> chosen;
+    if (DM_) chosen = DM_->FAllProfileSettingInfo.CurrentLanguage;
+    FollowLanguageChoice(*uiLanguage1, chosen);
+  }
   MyPopupMenu.ItemAt(0).caption = Translate(L"Config");
   MyPopupMenu.ItemAt(1).caption = Translate(L"About");
   MyPopupMenu.ItemAt(2).caption = Translate(L"Exit");
   if (TrayIcon1) TrayIcon1->SetHint(Translate(profile::kTrayHint));
   ::SetWindowTextW(hwnd_, Translate(profile::kMonitorTitle).c_str());
+  TraceLanguage();
+}
+
+void MonitorWindow::TraceLanguage() const {
+  // What the user now sees, as it stands in the menu, the tray icon and the title.
+  const auto quoted = [](const std::wstring& text) { return L"\"" + text + L"\""; };
+  wchar_t title[256] = {};
+  ::GetWindowTextW(hwnd_, title, 256);
+  std::wstring text = L"Language " + quoted(uiLanguage1 ? win32::ToWide(uiLanguage1->Lang()) : L"");
+  text += L": menu " + quoted(MyPopupMenu.Config1.caption) + L", " +
+          quoted(MyPopupMenu.About1.caption) + L", " + quoted(MyPopupMenu.Exit1.caption);
+  text += L"; hint " + quoted(TrayIcon1 ? TrayIcon1->Hint() : L"");
+  text += L"; title " + quoted(title);
+  win32::Trace(text);
+}
+
+void MonitorWindow::uiHIDData1Data(std::uint8_t ReportID, const std::uint8_t* Data,
+                                   std::uint16_t Size) {
+  // An error here is reported and the reader goes on with the next report.
+  win32::Guarded([&] { dispatch_->OnData(ReportID, Data, Size); });
+}
+
+void MonitorWindow::uiHIDEvent1DeviceArrival() {
+  // Each arrival starts the wait again: a burst of arrivals reopens the mouse once.
+  TimerDeviceArrial.Restart();
+}
+
+void MonitorWindow::TimerDeviceArrialTimer() {
+  if (!TimerDeviceArrial.Enabled()) return;  // a tick queued before the timer was stopped
+  TimerDeviceArrial.SetEnabled(false);
+  uiHIDData1->HidStopRead();
+  ProcessMessageAndSleep50ms();
+  // The messages handled meanwhile may have closed the window.
+  if (!hwnd_) return;
+  uiHIDData1->HidFindAndReadDevice(hid::DeviceUsageAndPage, L"*");
+  win32::Trace(L"Mouse opened: " + std::to_wstring(uiHIDData1->RunningReaders()) + L" reader(s)");
+}
+
+void MonitorWindow::PowerBroadcast(WPARAM event) {
+  // After sleep the device handles may be stale; open the mouse again once things settle.
+  if (event == PBT_APMRESUMEAUTOMATIC || event == PBT_APMRESUMESUSPEND) {
+    TimerDeviceArrial.Restart();
+  }
 }
 
 void MonitorWindow::TrayIconDblClick() {
@@ -118,6 +215,22 @@ LRESULT MonitorWindow::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     return 0;
   }
   switch (message) {
+    case WM_MONITOR_DEVICE_KEY:
+    case WM_MONITOR_RELOAD_PROFILES:
+    case WM_MONITOR_RELOAD_ALL:
+      // A refused key or a failed reload reaches the general error report; the next message
+      // is handled as usual.
+      win32::Guarded([&] {
+        if (dispatch_) dispatch_->HandleMessage(message, wparam, lparam);
+      });
+      return 0;
+    case WM_TIMER:
+      if (wparam != TimerDeviceArrial.id()) break;
+      TimerDeviceArrialTimer();
+      return 0;
+    case WM_POWERBROADCAST:
+      PowerBroadcast(wparam);
+      return TRUE;
     case kTrayIconMessage:
       TrayIconMessage(lparam);
       return 0;
@@ -144,6 +257,7 @@ LRESULT MonitorWindow::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
       if (vgScene1 && vgScene1->HandleMouse(message, wparam, lparam)) return 0;
       break;
     case WM_DESTROY:
+      FormDestroy();
       if (TrayIcon1) TrayIcon1->Remove();
       ::PostQuitMessage(0);
       return 0;

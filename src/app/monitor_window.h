@@ -1,38 +1,55 @@
 // The monitor window "TZEZURAZMAIN": hidden, the owner of the tray icon, its menu and the About
-// scene, and the target of the configuration program's messages. The window procedure only
-// dispatches; the work is done by the parts it owns.
+// scene, of the language, device and audio parts, and the target of the configuration program's
+// messages. The window procedure only dispatches; the work is done by the parts it owns.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/about_window.h"
 #include "app/popup_menu.h"
+#include "app/report_dispatch_ports.h"
 #include "app/tray_icon.h"
+#include "app/window_timer.h"
 
 namespace profile {
 class TDM;
 }
+namespace hid {
+class TuiHIDData;
+class TuiHIDEvent;
+}  // namespace hid
+namespace lang {
+class TuiLanguage;
+}
 
 namespace app {
 
-class MonitorWindow {
+class Microphone;
+class MonitorDispatch;
+
+// How long device arrivals must be quiet before the mouse is opened again.
+inline constexpr UINT kDeviceArrivalQuietMs = 1500;
+
+class MonitorWindow final : public LanguageApplier {
  public:
-  // Creates the window (hidden) and runs FormCreate. `dm` is the profile manager (null when it
-  // could not be created); it must outlive the window. Throws std::runtime_error when the window
-  // cannot be made.
+  // Creates the window (hidden) with its parts and runs FormCreate. `dm` is the profile manager
+  // (null when it could not be created: the monitor then runs without button functions); it
+  // must outlive the window. Throws std::runtime_error when the window cannot be made.
   MonitorWindow(HINSTANCE instance, profile::TDM* dm);
   MonitorWindow(const MonitorWindow&) = delete;
   MonitorWindow& operator=(const MonitorWindow&) = delete;
-  ~MonitorWindow();
+  ~MonitorWindow() override;
 
   // Null once the window is destroyed.
   HWND handle() const { return hwnd_; }
 
-  // Sets the window's own texts (menu captions, tray hint, title) in the current language.
-  void ApplyLanguage();
+  // Brings the language in line with the profile manager's choice, then sets the window's own
+  // texts (menu captions, tray hint, title) in it.
+  void ApplyLanguage() override;
 
   void TrayIconDblClick();
   void Config1Click();
@@ -42,11 +59,19 @@ class MonitorWindow {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
+  void CreateComponents();
   void FormCreate();
+  void FormDestroy();
   void TrayIconMessage(LPARAM mouse_message);
+  // An input report of the mouse's vendor interface, on the main thread.
+  void uiHIDData1Data(std::uint8_t ReportID, const std::uint8_t* Data, std::uint16_t Size);
+  void uiHIDEvent1DeviceArrival();
+  void TimerDeviceArrialTimer();
+  void PowerBroadcast(WPARAM event);
+  void TraceLanguage() const;
 
   HINSTANCE instance_;
-  profile::TDM* DM_;  // TODO(wiring): the report dispatch and the language choice read it
+  profile::TDM* DM_;
   HWND hwnd_ = nullptr;
   std::wstring folder_;  // the program's folder, with its trailing backslash
   // Sent to every top-level window when the task bar (re)starts: the tray icon must be added
@@ -56,6 +81,16 @@ class MonitorWindow {
   PopupMenu MyPopupMenu;
   std::unique_ptr<TrayIcon> TrayIcon1;
   std::unique_ptr<AboutWindow> vgScene1;
+
+  // Declared so that they go in this order's reverse: the device parts, which call into the
+  // dispatch, end before it; the dispatch ends before what it uses.
+  std::unique_ptr<ProfileSource> profiles_;
+  std::unique_ptr<Microphone> microphone_;
+  std::unique_ptr<MonitorDispatch> dispatch_;
+  std::unique_ptr<lang::TuiLanguage> uiLanguage1;
+  std::unique_ptr<hid::TuiHIDData> uiHIDData1;
+  WindowTimer TimerDeviceArrial;
+  std::unique_ptr<hid::TuiHIDEvent> uiHIDEvent1;
 };
 
 }  // namespace app

@@ -26,4 +26,15 @@ class TdmProfileSource final : public ProfileSource {
   profile::TDM& dm_;
 };
 
+// Stands in when the profile manager could not be created: no button has a host function,
+// reloads do nothing, and there is no settings key to record a profile id in.
+class NoProfileSource final : public ProfileSource {
+ public:
+  std::uint16_t FunctionCodeOf(std::size_t /*button*/) const override { return 0; }
+  void LoadProfileGroupSettingInfoFromRegistry() override {}
+  void LoadAllProfileInfoFromRegistry() override {}
+  void LoadCurrentProfileInfoFromRegistry() override {}
+  std::u16string ProfileRegFolder() const override { return {}; }
+};
+
 }  // namespace app

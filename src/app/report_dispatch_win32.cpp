@@ -9,7 +9,9 @@ namespace app {
 
 bool WriteProfileID(const std::wstring& regFolder, std::uint32_t value) {
   // Only the configuration program and the first start create the settings key; a missing key
-  // means there is nobody to read the value.
+  // means there is nobody to read the value. An empty folder names no settings key (opening it
+  // would give HKEY_CURRENT_USER itself).
+  if (regFolder.empty()) return false;
   const auto key = win32::RegKey::Open(HKEY_CURRENT_USER, regFolder, KEY_SET_VALUE);
   if (!key) return false;
   return key.WriteDword(L"ProfileID", value) == ERROR_SUCCESS;

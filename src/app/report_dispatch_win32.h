@@ -15,7 +15,8 @@
 namespace app {
 
 // Opens HKEY_CURRENT_USER\<regFolder> without creating it and writes the REG_DWORD
-// "ProfileID" = value. False when the key cannot be opened (or the value cannot be written).
+// "ProfileID" = value. False when the key cannot be opened (or the value cannot be written),
+// and for an empty folder.
 bool WriteProfileID(const std::wstring& regFolder, std::uint32_t value);
 
 // "ProfileID" below the profile manager's ProfileRegFolder, looked up at each write.

@@ -1,14 +1,19 @@
 // The monitor's parts inside the test process.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/about_picture.h"
 #include "app/about_window.h"
+#include "app/monitor_window.h"
 #include "app/popup_menu.h"
+#include "app/report_dispatch_messages.h"
 #include "app/single_instance.h"
+#include "profile/shared_texts.h"
 #include "lang/dictionary.h"
 #include "lang/string_list.h"
 
@@ -119,6 +124,69 @@ TEST(AboutWindow, TextsFollowTheLanguageAndTheAddressStays) {
   lang::InstallDictionary(later);  // the destroyed window left the list: nothing dangles
   lang::RemoveDictionary();
   ::DestroyWindow(host);
+}
+
+// Closes the message boxes of this process while it lives and counts them.
+class MessageBoxWatch {
+ public:
+  MessageBoxWatch() : thread_([this] { Run(); }) {}
+  ~MessageBoxWatch() {
+    stop_ = true;
+    thread_.join();
+  }
+  int Closed() const { return closed_; }
+
+ private:
+  static BOOL CALLBACK CloseBox(HWND w, LPARAM self) {
+    wchar_t name[16] = {};
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (pid == ::GetCurrentProcessId() && ::GetClassNameW(w, name, 16) &&
+        std::wstring(name) == L"#32770" && ::IsWindowVisible(w)) {
+      ::PostMessageW(w, WM_COMMAND, IDOK, 0);
+      ++reinterpret_cast<MessageBoxWatch*>(self)->closed_;
+      ::Sleep(200);  // let it go before it is counted again
+    }
+    return TRUE;
+  }
+  void Run() {
+    while (!stop_) {
+      ::EnumWindows(CloseBox, reinterpret_cast<LPARAM>(this));
+      ::Sleep(20);
+    }
+  }
+
+  std::atomic<bool> stop_{false};
+  std::atomic<int> closed_{0};
+  std::thread thread_;
+};
+
+TEST(MonitorWindow, WithoutAProfileManagerKeysAndReloadsDoNothingAndExitStillWorks) {
+  ::RegDeleteValueW(HKEY_CURRENT_USER, L"ProfileID");
+  MessageBoxWatch boxes;
+  app::MonitorWindow window(::GetModuleHandleW(nullptr), nullptr);
+  HWND w = window.handle();
+  ASSERT_NE(w, nullptr);
+  // No language to choose from: the texts stay as designed.
+  wchar_t title[64] = {};
+  ::GetWindowTextW(w, title, 64);
+  EXPECT_STREQ(title, profile::kMonitorTitle);
+
+  for (WPARAM key : {0, 5, 18, 21, 25}) ::SendMessageW(w, app::WM_MONITOR_DEVICE_KEY, key, 1);
+  ::SendMessageW(w, app::WM_MONITOR_RELOAD_PROFILES, 0, 2);
+  ::SendMessageW(w, app::WM_MONITOR_RELOAD_ALL, 0, 0);
+  EXPECT_EQ(boxes.Closed(), 0);
+  // With no settings key there is nowhere to record a profile id.
+  EXPECT_NE(::RegQueryValueExW(HKEY_CURRENT_USER, L"ProfileID", nullptr, nullptr, nullptr, nullptr),
+            ERROR_SUCCESS);
+  // A key without meaning is still refused through the error report.
+  ::SendMessageW(w, app::WM_MONITOR_DEVICE_KEY, 19, 1);
+  EXPECT_EQ(boxes.Closed(), 1);
+
+  ::SendMessageW(w, WM_COMMAND, app::kExit1Id, 0);
+  EXPECT_EQ(window.handle(), nullptr);
+  MSG quit{};
+  EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 }  // namespace

@@ -41,6 +41,14 @@ TEST(WriteProfileID, WritesADwordOnlyIntoAnExistingKey) {
   ::RegDeleteTreeW(HKEY_CURRENT_USER, kRegFolder.c_str());
 }
 
+TEST(WriteProfileID, AnEmptyFolderIsNoKeyAndNothingIsWritten) {
+  // Opening the empty path would give HKEY_CURRENT_USER itself.
+  ::RegDeleteValueW(HKEY_CURRENT_USER, L"ProfileID");
+  EXPECT_FALSE(app::WriteProfileID(L"", 4));
+  EXPECT_FALSE(::RegQueryValueExW(HKEY_CURRENT_USER, L"ProfileID", nullptr, nullptr, nullptr,
+                                  nullptr) == ERROR_SUCCESS);
+}
+
 struct Message {
   UINT number;
   WPARAM wParam;
