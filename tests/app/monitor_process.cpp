@@ -1,5 +1,7 @@
 #include "monitor_process.h"
 
+#include <shlobj.h>
+
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
@@ -53,6 +55,24 @@ bool RemoveTree(const std::wstring& dir) {
     ::FindClose(find);
   }
   return ::RemoveDirectoryW(dir.c_str()) != FALSE;
+}
+
+std::wstring DocumentsFolder() {
+  wchar_t path[MAX_PATH] = {};
+  if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path))) {
+    return {};
+  }
+  return path;
+}
+
+void WriteTextFile(const std::wstring& path, const std::string& text) {
+  win32::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  if (!file ||
+      !::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+    throw std::runtime_error("cannot write config.ini");
+  }
 }
 
 std::wstring NewTempFolder() {
@@ -148,6 +168,14 @@ void EndConfigPrograms() {
 
 MonitorProcess::MonitorProcess(Setup setup) : folder_(NewTempFolder() + L"\\") {
   CopyTree(FromBuildPath(MONITOR_DIST_DIR), folder_.substr(0, folder_.size() - 1));
+  // The temporary folder's name is unique in the session; the settings are named after it.
+  const std::wstring dir = folder_.substr(0, folder_.size() - 1);
+  const std::wstring run = dir.substr(dir.find_last_of(L'\\') + 1);
+  const std::string ascii(run.begin(), run.end());
+  WriteTextFile(folder_ + L"config.ini", "[options]\r\nProfileRegFolder=MonitorTests\\" + ascii +
+                                             "\r\nprofileFolder=" + ascii + "\r\n");
+  reg_folder_ = L"software\\MonitorTests\\" + run;
+  profile_folder_ = run;
   if (setup.with_config_program &&
       !::CopyFileW(FromBuildPath(CONFIG_STANDIN_EXE).c_str(), ConfigProgramExe().c_str(), FALSE)) {
     throw std::runtime_error("cannot copy the configuration stand-in");
@@ -165,6 +193,9 @@ MonitorProcess::~MonitorProcess() {
   EndConfigPrograms();
   const std::wstring dir = folder_.substr(0, folder_.size() - 1);
   WaitFor([&] { return RemoveTree(dir); }, 5000);
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, reg_folder_.c_str());
+  const std::wstring documents = DocumentsFolder();
+  if (!documents.empty()) RemoveTree(documents + L"\\" + profile_folder_);
 }
 
 std::wstring MonitorProcess::MonitorExe() const {

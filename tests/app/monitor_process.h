@@ -47,7 +47,8 @@ class MonitorProcess {
   struct Setup {
     bool with_config_program = true;  // put the stand-in beside the monitor
   };
-  // Lays out the folder; starts nothing yet.
+  // Lays out the folder; starts nothing yet. Its "config.ini" gives the monitor settings of its
+  // own: a registry key and a profile folder that no other run uses, removed at the end.
   explicit MonitorProcess(Setup setup);
   MonitorProcess() : MonitorProcess(Setup{}) {}
   MonitorProcess(const MonitorProcess&) = delete;
@@ -59,10 +60,13 @@ class MonitorProcess {
   const std::wstring& Folder() const { return folder_; }
   std::wstring MonitorExe() const;
   std::wstring ConfigProgramExe() const;
+  // The settings key below HKEY_CURRENT_USER ("software\\..."), for blobs written before Start.
+  const std::wstring& RegFolder() const { return reg_folder_; }
 
   // Starts the monitor and waits for its window; null when none appeared in time.
   HWND Start();
   Process& process() { return monitor_; }
+  const Process& process() const { return monitor_; }
   HWND window() const { return window_; }
 
   // Starts the configuration stand-in from the folder and waits for its window.
@@ -73,6 +77,8 @@ class MonitorProcess {
 
  private:
   std::wstring folder_;
+  std::wstring reg_folder_;
+  std::wstring profile_folder_;  // below the documents folder
   Process monitor_;
   HWND window_ = nullptr;
   std::vector<Process> others_;

@@ -6,6 +6,7 @@
 #include "app/tray_icon.h"
 #include "app/about_layout.h"
 #include "monitor_process.h"
+#include "monitor_settings.h"
 #include "profile/shared_texts.h"
 
 namespace {
@@ -38,6 +39,7 @@ class MonitorTest : public ::testing::Test {
 
 TEST_F(MonitorTest, RunsHiddenWithTheTitleAsCaption) {
   MonitorProcess m;
+  apptest::WriteAllSettings(m.RegFolder(), 2, apptest::kEnglishLanguage);
   HWND w = m.Start();
   ASSERT_NE(w, nullptr);
   wchar_t caption[128] = {};

@@ -1,0 +1,301 @@
+// The whole monitor at work: the built program from a copy of its folder, the emulated mouse,
+// the configuration stand-in and the session's default microphone. The monitor is watched
+// through its debugger traces, the stand-in's record, the registry and its window title.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/report_dispatch_messages.h"
+#include "lang/store.h"
+#include "lang/string_list.h"
+#include "monitor_process.h"
+#include "monitor_settings.h"
+#include "profile/shared_texts.h"
+#include "support/emulated_mouse.h"
+
+namespace {
+
+using apptest::MonitorProcess;
+using apptest::TopWindows;
+using apptest::WaitFor;
+using test_support::ButtonReleaseReport;
+using test_support::ButtonReport;
+using test_support::Bytes;
+
+constexpr std::size_t kVendor = 0;
+constexpr std::size_t kPointer = 1;
+constexpr std::uint16_t kMicrophoneMute = 28;
+
+const wchar_t kOpened[] = L"Mouse opened: ";
+
+class WiredMonitor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(TopWindows(profile::kMonitorWindowClass).empty());
+    apptest::EndConfigPrograms();
+    UseMouse(test_support::DefaultMouse());
+    ASSERT_TRUE(traces_.listening());
+  }
+
+  void UseMouse(const std::vector<test_support::EmulatedInterface>& interfaces) {
+    mouse_.reset();
+    mouse_ = std::make_unique<test_support::EmulatedMouse>(interfaces);
+    ASSERT_TRUE(mouse_->running());
+  }
+
+  // Profile 2 is active at start, in English, with the microphone on button 5.
+  void WriteDefaultSettings() {
+    apptest::WriteAllSettings(m_.RegFolder(), 2, apptest::kEnglishLanguage);
+    apptest::WriteProfileGroup(m_.RegFolder(), 2);
+    apptest::WriteProfile(m_.RegFolder(), 2, {{4, 27}, {5, kMicrophoneMute}, {6, 29}});
+  }
+
+  // Starts the monitor and waits until it has opened the mouse.
+  HWND StartAndWaitForTheMouse() {
+    HWND w = m_.Start();
+    if (!w || !traces_.WaitFor(kOpened, 15000)) return nullptr;
+    return w;
+  }
+
+  // Traces of the monitor containing `part`.
+  std::size_t Count(const std::wstring& part) const {
+    std::size_t n = 0;
+    for (const auto& line : traces_.Lines()) {
+      n += line.pid == m_.process().id() && line.text.find(part) != std::wstring::npos;
+    }
+    return n;
+  }
+  std::size_t Toggles() const { return Count(L"Microphone muted") + Count(L"Microphone unmuted"); }
+  // Waits for the n-th toggle, then a little longer for one too many: reports are handled in
+  // order, so a wrong toggle before the expected one shows up right after it.
+  bool WaitForToggles(std::size_t n) const {
+    if (!WaitFor([&] { return Toggles() >= n; }, 10000)) return false;
+    ::Sleep(200);
+    return Toggles() == n;
+  }
+  // A press and release of `button` on the vendor interface.
+  void Press(unsigned button) {
+    mouse_->SendInputReport(kVendor, ButtonReport(button));
+    mouse_->SendInputReport(kVendor, ButtonReleaseReport());
+  }
+
+  std::unique_ptr<test_support::EmulatedMouse> mouse_;
+  test_support::DebugOutputListener traces_;
+  MonitorProcess m_;
+};
+
+TEST_F(WiredMonitor, OpensAPresentMouseAfterStartAndAgainOnlyOnceArrivalsAreQuiet) {
+  WriteDefaultSettings();
+  const ULONGLONG start = ::GetTickCount64();
+  HWND w = StartAndWaitForTheMouse();
+  ASSERT_NE(w, nullptr);
+  // No arrival came from the system: the start-up arrival plus the quiet time open it.
+  EXPECT_GE(::GetTickCount64() - start, 2900u);
+  EXPECT_EQ(Count(kOpened), 1u);
+  EXPECT_EQ(Count(L"Mouse opened: 1 reader(s)"), 1u);
+  EXPECT_EQ(mouse_->OpenHandles(kVendor), 1u);
+  EXPECT_EQ(mouse_->OpenHandles(kPointer), 0u);
+
+  // Three arrivals 500 ms apart (another interface of the mouse, so the reader stays).
+  ULONGLONG last = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) ::Sleep(500);
+    ASSERT_TRUE(mouse_->Unplug(kPointer));
+    ASSERT_TRUE(mouse_->Plug(kPointer));
+    last = ::GetTickCount64();
+  }
+  ASSERT_TRUE(WaitFor([&] { return Count(kOpened) == 2; }, 10000));
+  EXPECT_GE(::GetTickCount64() - last, 1400u);
+  ::Sleep(2000);
+  EXPECT_EQ(Count(kOpened), 2u) << "reopened more than once";
+  EXPECT_EQ(mouse_->OpenHandles(kVendor), 1u);
+
+  // After the computer resumes, the mouse is opened again once things settle.
+  const ULONGLONG resumed = ::GetTickCount64();
+  ::PostMessageW(w, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+  ASSERT_TRUE(WaitFor([&] { return Count(kOpened) == 3; }, 10000));
+  EXPECT_GE(::GetTickCount64() - resumed, 1400u);
+
+  // The reader opened last delivers.
+  Press(5);
+  EXPECT_TRUE(WaitForToggles(1));
+  EXPECT_EQ(mouse_->OpenHandles(kVendor), 1u);
+}
+
+TEST_F(WiredMonitor, MicrophoneButtonTogglesOncePerReportAndNothingElseActs) {
+  WriteDefaultSettings();
+  // Beside the mouse's own interfaces: vendor interfaces whose reports are one byte longer
+  // than a button report, and longer than the report buffer.
+  auto mouse = test_support::DefaultMouse();
+  for (std::uint16_t length : {9, 72}) {
+    auto extra = test_support::VendorInterface();
+    extra.inputReportLength = length;
+    mouse.push_back(extra);
+  }
+  UseMouse(mouse);
+  ASSERT_NE(StartAndWaitForTheMouse(), nullptr);
+  EXPECT_EQ(Count(L"Mouse opened: 3 reader(s)"), 1u);
+
+  Press(5);
+  ASSERT_TRUE(WaitForToggles(1));
+  EXPECT_EQ(Count(L"Microphone muted"), 1u);
+  EXPECT_EQ(Count(L"KeyIndex = 5 postmessage record!"), 1u);
+
+  // None of these acts; the second microphone press after them shows they were handled.
+  const std::vector<std::pair<std::size_t, Bytes>> ignored = {
+      {kVendor, ButtonReport(4)},              // function code 27
+      {kVendor, ButtonReport(6)},              // function code 29
+      {kVendor, ButtonReport(7)},              // no function
+      {kVendor, {7, 0x03, 0, 0, 0, 0, 0, 0}},  // two buttons at once
+      {kVendor, {7, 0, 0, 0, 0, 0, 0, 0}},     // no button
+      {kVendor, {9, 0x20, 0, 0, 0, 0, 0, 0}},  // another report id
+      {kVendor, {8, 3, 0, 0, 0, 0, 0, 0}},     // an event of no known class
+      {2, {7, 0x20, 0, 0, 0, 0, 0, 0, 0}},     // button 5, eight bytes after the id
+      {3, Bytes{7, 0x20, 0, 0, 0, 0, 0, 0}},   // button 5 in a 72-byte report
+  };
+  for (const auto& [iface, report] : ignored) {
+    ASSERT_EQ(mouse_->SendInputReport(iface, report), 1u);
+  }
+  Press(5);
+  ASSERT_TRUE(WaitForToggles(2));
+  // Two reports bring the microphone back to where it was.
+  EXPECT_EQ(Count(L"Microphone unmuted"), 1u);
+  EXPECT_EQ(Count(L"KeyIndex = 4 postmessage record!"), 1u);
+  EXPECT_EQ(Count(L"KeyIndex = "), 5u);  // 5, 4, 6, 7, 5
+  EXPECT_TRUE(m_.process().Running());
+}
+
+TEST_F(WiredMonitor, ProfileSelectionOnTheMouseIsRecordedAndToldToTheConfigurationProgram) {
+  WriteDefaultSettings();
+  ASSERT_NE(StartAndWaitForTheMouse(), nullptr);
+  ASSERT_NE(m_.StartConfigProgram(), nullptr);
+
+  mouse_->SendInputReport(kVendor, test_support::ProfileReport(3));
+  EXPECT_TRUE(WaitFor([&] { return m_.ConfigProgramLogHas("message 7040 3 0"); }));
+  EXPECT_EQ(apptest::ReadProfileId(m_.RegFolder()), 3u);
+
+  // The button of profile 0 does the same as the event.
+  mouse_->SendInputReport(kVendor, ButtonReport(21));
+  EXPECT_TRUE(WaitFor([&] { return m_.ConfigProgramLogHas("message 7040 0 0"); }));
+  EXPECT_EQ(apptest::ReadProfileId(m_.RegFolder()), 0u);
+
+  // Events of class 2 are passed on unchanged; profile numbers stop at 4.
+  mouse_->SendInputReport(kVendor, test_support::ProfileReport(5));
+  mouse_->SendInputReport(kVendor, test_support::EventReport(7));
+  EXPECT_TRUE(WaitFor([&] { return m_.ConfigProgramLogHas("message 7042 7 0"); }));
+  EXPECT_FALSE(m_.ConfigProgramLogHas("message 7040 5 0"));
+  EXPECT_EQ(apptest::ReadProfileId(m_.RegFolder()), 0u);
+  // The monitor does not switch its own profile on a selection.
+  Press(5);
+  EXPECT_TRUE(WaitForToggles(1));
+}
+
+TEST_F(WiredMonitor, ReloadMakesTheGroupsProfileCurrentAndRecordsTheProfileId) {
+  WriteDefaultSettings();
+  apptest::WriteProfile(m_.RegFolder(), 3, {{6, kMicrophoneMute}});
+  HWND w = StartAndWaitForTheMouse();
+  ASSERT_NE(w, nullptr);
+
+  Press(6);  // profile 2: function code 29
+  Press(5);
+  ASSERT_TRUE(WaitForToggles(1));
+
+  // The configuration program selected profile 3 for the group and tells the monitor.
+  apptest::WriteProfileGroup(m_.RegFolder(), 3);
+  DWORD_PTR result = 0;
+  ASSERT_TRUE(
+      ::SendMessageTimeoutW(w, app::WM_MONITOR_RELOAD_PROFILES, 0, 3, SMTO_NORMAL, 10000, &result));
+  EXPECT_EQ(apptest::ReadProfileId(m_.RegFolder()), 3u);
+  Press(5);  // profile 3: no function
+  Press(6);
+  EXPECT_TRUE(WaitForToggles(2));
+}
+
+// A translator's "ui.local" beside the program: its one language comes first in the list.
+void WriteLocalLanguage(const std::wstring& folder) {
+  lang::StringList original;
+  original.SetText(u"Config\r\nAbout\r\nExit\r\nGAMING MOUSE DRIVER\r\nGAMING MOUSE MONITOR");
+  lang::Language test{u"XX", {}};
+  test.translations.SetText(
+      u"Config=Setup\r\nAbout=Info\r\nExit=Quit\r\nGAMING MOUSE DRIVER=Mouse driver\r\n"
+      u"GAMING MOUSE MONITOR=Mouse monitor");
+  const auto bytes = lang::WriteStore(original, {test});
+  ASSERT_TRUE(
+      lang::WriteFileBytes(std::u16string(folder.begin(), folder.end()) + u"ui.local", bytes));
+}
+
+std::wstring Title(HWND w) {
+  wchar_t title[128] = {};
+  ::GetWindowTextW(w, title, 128);
+  return title;
+}
+
+TEST_F(WiredMonitor, ReloadAllAppliesTheChosenLanguageToMenuHintAndTitle) {
+  WriteLocalLanguage(m_.Folder());
+  // The list is XX (ui.local), then the program's CH and US.
+  apptest::WriteAllSettings(m_.RegFolder(), 2, 2);
+  HWND w = m_.Start();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(
+      traces_.WaitFor(L"Language \"US\": menu \"Config\", \"About\", \"Exit\"; hint "
+                      L"\"GAMING MOUSE DRIVER\"; title \"GAMING MOUSE MONITOR\"",
+                      10000));
+  EXPECT_EQ(Title(w), profile::kMonitorTitle);
+
+  struct Case {
+    std::uint8_t index;
+    const wchar_t* trace;  // empty: not checked (the debugger output carries no Chinese)
+    const wchar_t* title;
+  };
+  const Case cases[] = {
+      {0,
+       L"Language \"XX\": menu \"Setup\", \"Info\", \"Quit\"; hint \"Mouse driver\"; title "
+       L"\"Mouse monitor\"",
+       L"Mouse monitor"},
+      {1, L"", L"\u6e38\u620f\u9f20\u6807\u76d1\u63a7\u7a0b\u5e8f"},
+      // Outside the list: the translations in effect stay.
+      {9, L"Language \"\": menu", L"\u6e38\u620f\u9f20\u6807\u76d1\u63a7\u7a0b\u5e8f"},
+      {2, L"", profile::kMonitorTitle},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    apptest::WriteAllSettings(m_.RegFolder(), 2, c.index);
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(
+        ::SendMessageTimeoutW(w, app::WM_MONITOR_RELOAD_ALL, 0, 0, SMTO_NORMAL, 10000, &result));
+    EXPECT_EQ(Title(w), c.title);
+    if (*c.trace) {
+      EXPECT_TRUE(traces_.WaitFor(c.trace, 5000));
+    }
+  }
+}
+
+// The general error report's message box of process `pid`, if one is shown.
+HWND ErrorBoxOf(DWORD pid) {
+  for (HWND box : TopWindows(L"#32770")) {
+    if (apptest::ProcessOf(box) == pid && ::IsWindowVisible(box)) return box;
+  }
+  return nullptr;
+}
+
+TEST_F(WiredMonitor, RefusedKeyIsReportedAndTheMonitorGoesOn) {
+  WriteDefaultSettings();
+  HWND w = StartAndWaitForTheMouse();
+  ASSERT_NE(w, nullptr);
+  // Mask bit 19 has no meaning: the key reaches the handler and is refused.
+  mouse_->SendInputReport(kVendor, ButtonReport(19));
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = ErrorBoxOf(m_.process().id())) != nullptr; }));
+  EXPECT_EQ(Count(L"error: Key index 19 is out of range"), 1u);
+  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box); }));
+
+  Press(5);
+  EXPECT_TRUE(WaitForToggles(1));
+  EXPECT_TRUE(m_.process().Running());
+}
+
+}  // namespace
