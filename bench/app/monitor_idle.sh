@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Runs monitor_bench.exe in a Wine session and, during its idle phase (mouse connected, no
+# reports), reads the monitor's threads from /proc: voluntary context switches (wake-ups) and
+# CPU time of each thread over the idle time.
+#   bench/app/monitor_idle.sh [presses] [idle seconds]     (BUILD_ROOT as for scripts/build.sh)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${BUILD_ROOT:-$root/build}
+presses=${1:-300}
+idle=${2:-60}
+
+. "$root/scripts/wine-env.sh"
+prefix=$(mktemp -d /tmp/monitor-bench.XXXXXX)
+out=$(mktemp)
+trap 'wine_env_stop; rm -rf "$prefix" "$out"' EXIT
+wine_env_start "$prefix"
+wine_env_install_mouse "$build/win"
+
+wine "$build/win/bench/app/monitor_bench.exe" "$presses" "$idle" >"$out" 2>&1 </dev/null &
+bench=$!
+until grep -q "^idle start" "$out" 2>/dev/null; do
+  kill -0 $bench 2>/dev/null || { cat "$out"; exit 1; }
+  sleep 0.2
+done
+pid=$(pgrep -f 'monitor-test-.*ZEZURAZ.EXE' | head -n1)
+tick=$(getconf CLK_TCK)
+
+# tid name voluntary-switches cpu-ticks, one line per thread
+sample() {
+  local t
+  for t in /proc/"$pid"/task/*; do
+    printf '%s %s %s %s\n' "${t##*/}" "$(tr ' ' '_' <"$t/comm")" \
+      "$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status")" \
+      "$(awk '{print $14 + $15}' "$t/stat")"
+  done
+}
+before=$(sample)
+sleep "$idle"
+after=$(sample)
+
+grep -v '^idle' "$out" || true
+# Wine gives no PrivateUsage for another process; the Unix side's anonymous resident memory is
+# the nearest figure (it includes Wine's own libraries' data and heaps).
+echo "monitor process memory: $(grep -E '^(RssAnon|VmRSS)' /proc/"$pid"/status | tr -s ' \t\n' ' ')"
+echo "monitor threads over ${idle} s idle (Unix pid $pid):"
+printf '  %-8s %-18s %10s %10s\n' tid name wake-ups cpu-ms
+join <(echo "$before" | sort) <(echo "$after" | sort) |
+  awk -v tick="$tick" '{printf "  %-8s %-18s %10d %10d\n", $1, $2, $6 - $3, ($7 - $4) * 1000 / tick}'
+wait $bench || true
+grep '^idle end' "$out" || true
