@@ -16,7 +16,9 @@ trap 'wine_env_stop; rm -rf "$prefix" "$out"' EXIT
 wine_env_start "$prefix"
 wine_env_install_mouse "$build/win"
 
-wine "$build/win/bench/app/monitor_bench.exe" "$presses" "$idle" >"$out" 2>&1 </dev/null &
+# The program idles a little longer than the measurement, so that the monitor still runs at the
+# second sample.
+wine "$build/win/bench/app/monitor_bench.exe" "$presses" $((idle + 10)) >"$out" 2>&1 </dev/null &
 bench=$!
 until grep -q "^idle start" "$out" 2>/dev/null; do
   kill -0 $bench 2>/dev/null || { cat "$out"; exit 1; }
@@ -44,7 +46,10 @@ grep -v '^idle' "$out" || true
 echo "monitor process memory: $(grep -E '^(RssAnon|VmRSS)' /proc/"$pid"/status | tr -s ' \t\n' ' ')"
 echo "monitor threads over ${idle} s idle (Unix pid $pid):"
 printf '  %-8s %-18s %10s %10s\n' tid name wake-ups cpu-ms
-join <(echo "$before" | sort) <(echo "$after" | sort) |
-  awk -v tick="$tick" '{printf "  %-8s %-18s %10d %10d\n", $1, $2, $6 - $3, ($7 - $4) * 1000 / tick}'
+{ echo "$before" | sed 's/^/b /'; echo "$after" | sed 's/^/a /'; } |
+  awk -v tick="$tick" '
+    $1 == "b" { w[$2] = $4; c[$2] = $5 }
+    $1 == "a" && ($2 in w) {
+      printf "  %-8s %-18s %10d %10d\n", $2, $3, $4 - w[$2], ($5 - c[$2]) * 1000 / tick }'
 wait $bench || true
 grep '^idle end' "$out" || true
