@@ -210,13 +210,25 @@ DWORD FailureCode() {
 
 }  // namespace
 
-bool TuiHIDData::HidFindAndWriteDevice(const THIDDataParam& ReportData) {
-  const std::u16string id = win32::FromWide(ReportData.DeviceID);
-  const DWORD size = ReportData.Data.DATASIZE;
+SearchRequest TuiHIDData::TransferRequest(const THIDDataParam& ReportData,
+                                          USHORT HIDP_CAPS::*reportLength, bool useIdRule) const {
   SearchRequest request;
-  request.idRule = [&](const IdList& ids) { return TransferRuleMatches(FHidDeviceList, ids, id); };
+  if (useIdRule) {
+    request.idRule = [this, id = win32::FromWide(ReportData.DeviceID)](const IdList& ids) {
+      return TransferRuleMatches(FHidDeviceList, ids, id);
+    };
+  }
   request.wanted = ReportData.UsageAndPage;
-  request.extraTest = [&](const HIDP_CAPS& caps) { return caps.OutputReportByteLength >= size; };
+  request.extraTest = [reportLength, size = ReportData.Data.DATASIZE](const HIDP_CAPS& caps) {
+    return caps.*reportLength >= size;
+  };
+  return request;
+}
+
+bool TuiHIDData::HidFindAndWriteDevice(const THIDDataParam& ReportData) {
+  const DWORD size = ReportData.Data.DATASIZE;
+  const SearchRequest request =
+      TransferRequest(ReportData, &HIDP_CAPS::OutputReportByteLength, true);
   bool result = false;
   // The length test bounds DATASIZE by a 16-bit length, so DATASIZE + 1 stays in the buffer.
   SearchInterfaces(api_, FHidGuid, request, [&](const FoundInterface& found) {
@@ -227,9 +239,8 @@ bool TuiHIDData::HidFindAndWriteDevice(const THIDDataParam& ReportData) {
 
 bool TuiHIDData::HidFindAndWriteDeviceBYHID(const THIDDataParam& ReportData) {
   const DWORD size = ReportData.Data.DATASIZE;
-  SearchRequest request;
-  request.wanted = ReportData.UsageAndPage;
-  request.extraTest = [&](const HIDP_CAPS& caps) { return caps.OutputReportByteLength >= size; };
+  const SearchRequest request =
+      TransferRequest(ReportData, &HIDP_CAPS::OutputReportByteLength, false);
   bool result = false;
   SearchInterfaces(api_, FHidGuid, request, [&](const FoundInterface& found) {
     if (WriteReport(found.handle, ReportData, size)) result = true;
@@ -238,12 +249,9 @@ bool TuiHIDData::HidFindAndWriteDeviceBYHID(const THIDDataParam& ReportData) {
 }
 
 DWORD TuiHIDData::HidFindAndGetFeatureReport(THIDDataParam& ReportData) {
-  const std::u16string id = win32::FromWide(ReportData.DeviceID);
   const DWORD size = ReportData.Data.DATASIZE;
-  SearchRequest request;
-  request.idRule = [&](const IdList& ids) { return TransferRuleMatches(FHidDeviceList, ids, id); };
-  request.wanted = ReportData.UsageAndPage;
-  request.extraTest = [&](const HIDP_CAPS& caps) { return caps.FeatureReportByteLength >= size; };
+  const SearchRequest request =
+      TransferRequest(ReportData, &HIDP_CAPS::FeatureReportByteLength, true);
   DWORD result = kNoInterfaceWanted;
   std::vector<std::uint8_t> scratch;
   SearchInterfaces(api_, FHidGuid, request, [&](const FoundInterface& found) {
@@ -261,12 +269,9 @@ DWORD TuiHIDData::HidFindAndGetFeatureReport(THIDDataParam& ReportData) {
 }
 
 DWORD TuiHIDData::HidFindAndSetFeatureReport(THIDDataParam& ReportData) {
-  const std::u16string id = win32::FromWide(ReportData.DeviceID);
   const DWORD size = ReportData.Data.DATASIZE;
-  SearchRequest request;
-  request.idRule = [&](const IdList& ids) { return TransferRuleMatches(FHidDeviceList, ids, id); };
-  request.wanted = ReportData.UsageAndPage;
-  request.extraTest = [&](const HIDP_CAPS& caps) { return caps.FeatureReportByteLength >= size; };
+  const SearchRequest request =
+      TransferRequest(ReportData, &HIDP_CAPS::FeatureReportByteLength, true);
   DWORD result = kNoInterfaceWanted;
   SearchInterfaces(api_, FHidGuid, request, [&](const FoundInterface& found) {
     ReportData.DeviceHandle =

@@ -107,6 +107,10 @@ class TuiHIDData {
   bool Deliver(TuiHidDeviceReadThread& reader);
   // Ends and frees readers: all of them, or only those whose thread has already ended.
   void StopReaders(bool all);
+  // The search of a transfer: the record's usage pair, the transfer rule on its DeviceID (unless
+  // every interface counts), and a report of the transfer's kind that holds DATASIZE bytes.
+  SearchRequest TransferRequest(const THIDDataParam& ReportData, USHORT HIDP_CAPS::*reportLength,
+                                bool useIdRule) const;
   static LRESULT CALLBACK DeliveryWindowProc(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam);
 

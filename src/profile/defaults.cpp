@@ -76,6 +76,18 @@ struct GameLook {
 constexpr GameLook kGameLooks[5] = {
     {0, 255, 255, 0}, {1, 0, 255, 0}, {2, 0, 0, 255}, {3, 255, 0, 255}, {4, 255, 0, 0}};
 
+// Wheel, pointer and report rate, and five CPI slots in use: alike in game and test profiles.
+void SetPointerAndCpiDefaults(TMOUSECONFIGINFO& c, std::uint16_t reportRate) {
+  c.VWheelSpeed = 3;
+  c.DoubleClickSpeed = 550;
+  c.PointerSpeed = 10;
+  c.PointerAcceleration = 0;
+  c.ReportRate = reportRate;
+  for (int k = 0; k < 5; ++k) c.UseDiffentXY[k] = 1;
+  SetCpiSlots(c, 5);
+  c.CPILevel = 5;
+}
+
 }  // namespace
 
 void ApplyGameDefaults(TMouseProfileInfo& p, int game, double now) {
@@ -103,14 +115,7 @@ void ApplyGameDefaults(TMouseProfileInfo& p, int game, double now) {
       SetFuncDataWord(b, kFuncDataKeyExtra, 0);
     }
   }
-  c.VWheelSpeed = 3;
-  c.DoubleClickSpeed = 550;
-  c.PointerSpeed = 10;
-  c.PointerAcceleration = 0;
-  c.ReportRate = 500;
-  for (int k = 0; k < 5; ++k) c.UseDiffentXY[k] = 1;
-  SetCpiSlots(c, 5);
-  c.CPILevel = 5;
+  SetPointerAndCpiDefaults(c, 500);
   const GameLook& look = kGameLooks[game - 1];
   c.CurrentCPIIndex = look.cpiIndex;
   c.LEDConfig.R = look.r;
@@ -138,15 +143,8 @@ void ApplyTestProfileDefaults(TMouseProfileInfo& p, double now) {
       b.FunctionTextID = 0;
     }
   }
-  c.VWheelSpeed = 3;
-  c.DoubleClickSpeed = 550;
-  c.PointerSpeed = 10;
-  c.PointerAcceleration = 0;
-  c.ReportRate = 125;
+  SetPointerAndCpiDefaults(c, 125);
   c.CurrentCPIIndex = 0;
-  for (int k = 0; k < 5; ++k) c.UseDiffentXY[k] = 1;
-  SetCpiSlots(c, 5);
-  c.CPILevel = 5;
   c.LEDConfig.R = 255;
   c.LEDConfig.G = 0;
   c.LEDConfig.B = 0;
