@@ -9,6 +9,7 @@
 #include "app/report_dispatch_messages.h"
 #include "app/report_dispatch_win32.h"
 #include "host_trace_capture.h"
+#include "monitor_settings.h"
 #include "profile/shared_texts.h"
 #include "win32/reg_key.h"
 
@@ -17,15 +18,7 @@ namespace {
 const std::wstring kRegFolder = L"Software\\MonitorTests\\ReportDispatch";
 
 std::optional<DWORD> ReadProfileId() {
-  const auto key = win32::RegKey::Open(HKEY_CURRENT_USER, kRegFolder, KEY_READ);
-  DWORD value = 0, type = 0, size = sizeof value;
-  if (!key ||
-      ::RegQueryValueExW(key.get(), L"ProfileID", nullptr, &type, reinterpret_cast<BYTE*>(&value),
-                         &size) != ERROR_SUCCESS ||
-      type != REG_DWORD) {
-    return std::nullopt;
-  }
-  return value;
+  return apptest::ReadProfileId(kRegFolder);
 }
 
 TEST(WriteProfileID, WritesADwordOnlyIntoAnExistingKey) {
