@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "win32/atomic_file.h"
 #include "win32/handle.h"
 #include "win32/library.h"
 #include "win32/module_path.h"
@@ -48,6 +53,95 @@ TEST(ProgramFolder, EndsWithABackslashAndExists) {
   ASSERT_FALSE(dir.empty());
   EXPECT_EQ(dir.back(), L'\\');
   EXPECT_TRUE(win32::FolderExists(dir));
+}
+
+// A fresh folder below the temporary folder, removed with what it holds.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    path_ = std::wstring(temp) + L"atomic-test-" + std::to_wstring(::GetCurrentProcessId());
+    ::CreateDirectoryW(path_.c_str(), nullptr);
+  }
+  ~ScratchFolder() {
+    for (const auto& name : Names()) ::DeleteFileW((path_ + L"\\" + name).c_str());
+    ::RemoveDirectoryW(path_.c_str());
+  }
+  std::wstring File(const wchar_t* name) const { return path_ + L"\\" + name; }
+  std::vector<std::wstring> Names() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW((path_ + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::wstring name = data.cFileName;
+      if (name != L"." && name != L"..") names.push_back(name);
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
+    return names;
+  }
+
+ private:
+  std::wstring path_;
+};
+
+std::string Contents(const std::wstring& path) {
+  win32::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+  std::string text;
+  char buffer[65536];
+  DWORD n = 0;
+  while (file && ::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) && n > 0) {
+    text.append(buffer, n);
+  }
+  return text;
+}
+
+TEST(WriteFileAtomically, CreatesAndReplacesWholeFilesAndLeavesNoTemporaryFile) {
+  ScratchFolder folder;
+  const std::wstring path = folder.File(L"p.pfd");
+  const std::string first(140536, 'a');
+  ASSERT_EQ(win32::WriteFileAtomically(path, first.data(), first.size()), 0u);
+  EXPECT_EQ(Contents(path), first);
+  ASSERT_EQ(win32::WriteFileAtomically(path, "short", 5), 0u);
+  EXPECT_EQ(Contents(path), "short");
+  ASSERT_EQ(win32::WriteFileAtomically(path, nullptr, 0), 0u);
+  EXPECT_EQ(Contents(path), "");
+  EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"p.pfd"});
+  EXPECT_EQ(win32::WriteFileAtomically(folder.File(L"no-such\\p.pfd"), "x", 1),
+            static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+}
+
+TEST(WriteFileAtomically, AFailureAtAnyStepLeavesTheOldBytes) {
+  ScratchFolder folder;
+  const std::wstring path = folder.File(L"p.pfd");
+  const std::string old = "the old profile";
+  ASSERT_EQ(win32::WriteFileAtomically(path, old.data(), old.size()), 0u);
+
+  // Half-way: the second half of the new image cannot be read, so the write stops after the
+  // first part has gone to the disk.
+  const size_t half = 128 * 1024;
+  auto* block = static_cast<char*>(
+      ::VirtualAlloc(nullptr, 2 * half, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+  ASSERT_NE(block, nullptr);
+  std::fill(block, block + 2 * half, 'n');
+  DWORD was = 0;
+  ASSERT_TRUE(::VirtualProtect(block + half, half, PAGE_NOACCESS, &was));
+  EXPECT_NE(win32::WriteFileAtomically(path, block, 2 * half), 0u);
+  ::VirtualFree(block, 0, MEM_RELEASE);
+  EXPECT_EQ(Contents(path), old);
+  EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"p.pfd"});
+
+  // At the last step: another program holds the file open, so it cannot be replaced.
+  {
+    win32::UniqueHandle held(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                           OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(held);
+    EXPECT_NE(win32::WriteFileAtomically(path, "new", 3), 0u);
+  }
+  EXPECT_EQ(Contents(path), old);
+  EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"p.pfd"});
 }
 
 }  // namespace
