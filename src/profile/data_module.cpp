@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <string_view>
 
 #include "hid/usage_and_page.h"
 #include "profile/defaults.h"
@@ -32,6 +34,27 @@ void EditRecordInStream(TMemoryStream& stream, F&& edit) {
   std::memcpy(record.get(), stream.data(), sizeof(T));
   edit(*record);
   std::memcpy(stream.data(), record.get(), sizeof(T));
+}
+
+// Copies a stored image into a live record. The record is cleared first: a stored image shorter
+// than the record fills only its leading bytes, and the rest must not keep what the record held
+// before (another profile's buttons, for example).
+template <class T>
+void CopyStoreInto(const TuiProfile& store, T& record) {
+  std::memset(&record, 0, sizeof record);
+  store.ReadRecord(record);
+}
+
+// A folder that names its drive or server: anything else would be taken relative to wherever
+// the program happens to run, or to the root of the current drive.
+bool IsCompleteFolder(std::u16string_view folder) {
+  const auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+  if (folder.size() >= 3 && folder[1] == u':' && separator(folder[2])) {
+    const char16_t d = folder[0];
+    return (d >= u'A' && d <= u'Z') || (d >= u'a' && d <= u'z');
+  }
+  return folder.size() >= 3 && separator(folder[0]) && separator(folder[1]) &&
+         !separator(folder[2]);
 }
 
 }  // namespace
@@ -102,18 +125,29 @@ void TDM::DataModuleCreate() {
   hid::DeviceUsageAndPage = hid::kVendorUsageAndPage;
   FProfileGroupIndex = 0;
 
+  // Each blob is loaded on its own: one that cannot be read is reported, and the others and the
+  // switch to the active profile still happen, so that the user's button assignments work.
+  std::vector<std::string> failures;
+  const auto step = [&failures](auto&& load) {
+    try {
+      load();
+    } catch (const std::exception& e) {
+      failures.emplace_back(e.what());
+    }
+  };
+
   ConfigureRegistryStore(uiProfileSettingGroup, kProfileSettingGroupName);
   uiProfileSettingGroup.WriteRecord(FProfileSettingGroup);
-  LoadProfileGroupSettingInfoFromRegistry();
+  step([this] { LoadProfileGroupSettingInfoFromRegistry(); });
 
   ConfigureRegistryStore(uiProfileAllSettingInfo, kAllSettingsName);
   uiProfileAllSettingInfo.WriteRecord(FAllProfileSettingInfo);
-  LoadAllProfileInfoFromRegistry();
+  step([this] { LoadAllProfileInfoFromRegistry(); });
 
   ConfigureRegistryStore(uiProfileRecordMacroInfo, kRecordMacroName);
   uiProfileRecordMacroInfo.WriteRecord(FRecordMacroInfo);
 
-  for (int i = 0; i < kProfileCount; ++i) LoadProfileAtStartUp(i);
+  for (int i = 0; i < kProfileCount; ++i) step([this, i] { LoadProfileAtStartUp(i); });
 
   // At start-up the active profile is the summary's, not the group's choice.
   int game = FAllProfileSettingInfo.CurrentGame;
@@ -122,6 +156,12 @@ void TDM::DataModuleCreate() {
     game = kProfileCount - 1;
   }
   SwitchToProfile(game);
+
+  if (!failures.empty()) {
+    std::string text = failures.front();
+    for (std::size_t k = 1; k < failures.size(); ++k) text += "\n" + failures[k];
+    throw StorageError(text);
+  }
 }
 
 void TDM::LoadProfileAtStartUp(int i) {
@@ -138,6 +178,12 @@ void TDM::LoadProfileAtStartUp(int i) {
   if (entry.StorageKind == kStorageRegistry) {
     if (!store.LoadStreamFromRegistry()) store.RestoreToDefault();
   } else if (entry.StorageKind == kStorageFile) {
+    if (!IsCompleteFolder(filePath)) {
+      // Nothing is read, and no defaults are written to a place the user never chose.
+      throw StorageError("Profile " + std::to_string(i + 1) + " is kept in the file \"" +
+                         ToUtf8(fileName) + "\" without a complete folder (\"" + ToUtf8(filePath) +
+                         "\"); it is not loaded");
+    }
     const std::u16string path = WithTrailingBackslash(filePath) + fileName;
     if (!platform_->FileExists(path)) {
       store.RestoreToDefault();
@@ -153,7 +199,7 @@ void TDM::LoadProfileAtStartUp(int i) {
 bool TDM::SwitchToProfile(int AProfileIndex) {
   if (!IsProfileIndexInRange(AProfileIndex)) return false;
   FProfileIndex = AProfileIndex;
-  Store(AProfileIndex).ReadRecord(FCurrentProfileInfo);
+  CopyStoreInto(Store(AProfileIndex), FCurrentProfileInfo);
   FAllProfileSettingInfo.CurrentGame = static_cast<std::uint16_t>(AProfileIndex);
   return true;
 }
@@ -192,7 +238,7 @@ void TDM::LoadProfileGroupSettingInfoFromRegistry() {
     uiProfileSettingGroup.RestoreToDefault();
     uiProfileSettingGroup.SaveStreamToRegistry();
   }
-  uiProfileSettingGroup.ReadRecord(FProfileSettingGroup);
+  CopyStoreInto(uiProfileSettingGroup, FProfileSettingGroup);
   ApplyGroupSelection();
 }
 
@@ -201,19 +247,19 @@ void TDM::LoadAllProfileInfoFromRegistry() {
     uiProfileAllSettingInfo.RestoreToDefault();
     uiProfileAllSettingInfo.SaveStreamToRegistry();
   }
-  uiProfileAllSettingInfo.ReadRecord(FAllProfileSettingInfo);
+  CopyStoreInto(uiProfileAllSettingInfo, FAllProfileSettingInfo);
 }
 
 void TDM::LoadCurrentProfileInfoFromRegistry() {
   TuiProfile& store = Store(FProfileIndex);
   store.LoadStreamFromRegistry();
-  store.ReadRecord(FCurrentProfileInfo);
+  CopyStoreInto(store, FCurrentProfileInfo);
 }
 
 void TDM::LoadCurrentProfileInfoFromFile(const std::u16string& AFile) {
   TuiProfile& store = Store(FProfileIndex);
   store.LoadStreamFromFile(AFile);
-  store.ReadRecord(FCurrentProfileInfo);
+  CopyStoreInto(store, FCurrentProfileInfo);
 }
 
 void TDM::LoadProfileInfoFromRegistry(int AProfileIndex) {
@@ -222,12 +268,12 @@ void TDM::LoadProfileInfoFromRegistry(int AProfileIndex) {
 
 bool TDM::ReadProfileInfo(TMouseProfileInfo& AProfileInfo, int AProfileIndex) {
   if (!IsProfileIndexInRange(AProfileIndex)) return false;
-  Store(AProfileIndex).ReadRecord(AProfileInfo);
+  CopyStoreInto(Store(AProfileIndex), AProfileInfo);
   return true;
 }
 
 bool TDM::ReadCurrentProfileInfo() {
-  Store(FProfileIndex).ReadRecord(FCurrentProfileInfo);
+  CopyStoreInto(Store(FProfileIndex), FCurrentProfileInfo);
   return true;
 }
 
@@ -257,8 +303,7 @@ bool TDM::SaveBackToProfileInfo(const TMouseProfileInfo& AProfileInfo, int AProf
 
 bool TDM::SaveProfileInfoToRegistry(int AProfileIndex) {
   if (!IsProfileIndexInRange(AProfileIndex)) return false;
-  Store(AProfileIndex).SaveStreamToRegistry();
-  return true;
+  return Store(AProfileIndex).SaveStreamToRegistry();
 }
 
 void TDM::SaveBackAllProfileInfo() {
@@ -295,13 +340,13 @@ void TDM::SaveBackRecordMacroInfoToRegistry(const TMACROKEYINFO& ARecordMacroInf
 
 void TDM::LoadRecordMacroInfoFromRegistry() {
   uiProfileRecordMacroInfo.LoadStreamFromRegistry();
-  uiProfileRecordMacroInfo.ReadRecord(FRecordMacroInfo);
+  CopyStoreInto(uiProfileRecordMacroInfo, FRecordMacroInfo);
 }
 
 void TDM::RestoreCurrentProfileInfoToDefault() {
   TuiProfile& store = Store(FProfileIndex);
   store.RestoreToDefault();
-  store.ReadRecord(FCurrentProfileInfo);
+  CopyStoreInto(store, FCurrentProfileInfo);
   SetProfileChanged(FProfileIndex, true);
 }
 
@@ -317,7 +362,7 @@ void TDM::RestoreAllProfileInfoToDefault() {
     Store(i).RestoreToDefault();
     SetProfileChanged(i, true);
   }
-  Store(FProfileIndex).ReadRecord(FCurrentProfileInfo);
+  CopyStoreInto(Store(FProfileIndex), FCurrentProfileInfo);
 }
 
 bool TDM::RestoreProfileGroupToDefault(int AProfileGroupIndex) {
@@ -420,12 +465,12 @@ void TDM::InitTestDefaultValue() {
   ConfigureRegistryStore(uiProfileTest, kTestProfileName);
   uiProfileTest.WriteRecord(FTestProfileInfo);
   uiProfileTest.RestoreToDefault();
-  uiProfileTest.ReadRecord(FTestProfileInfo);
+  CopyStoreInto(uiProfileTest, FTestProfileInfo);
 
   ConfigureRegistryStore(uiProfileDefaultGame, kDefaultProfileName);
   uiProfileDefaultGame.WriteRecord(FDefaultProfileInfo);
   uiProfileDefaultGame.RestoreToDefault();
-  uiProfileDefaultGame.ReadRecord(FDefaultProfileInfo);
+  CopyStoreInto(uiProfileDefaultGame, FDefaultProfileInfo);
 }
 
 void TDM::RestoreGameDefaults(TMemoryStream& AStream, int game) {

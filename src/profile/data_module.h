@@ -37,8 +37,11 @@ class TDM {
   Platform& platform() { return *platform_; }
 
   // Start-up load: options, device usage pair, group selection, summary, recorded-macro store,
-  // the five profiles, then the summary's active profile. Store and range errors leave by
-  // exception; whatever was loaded up to then stays in place.
+  // the five profiles, then the summary's active profile. A blob that cannot be loaded (a store
+  // error) does not stop the others or the switch to the active profile; the errors leave
+  // afterwards as one StorageError naming each failed blob. A profile file that exists but
+  // cannot be read is never overwritten with defaults, and a file-kept profile without a
+  // complete folder is refused.
   void DataModuleCreate();
   void DataModuleDestroy() {}
 
@@ -49,6 +52,8 @@ class TDM {
     return AProfileGroupIndex >= 0 && AProfileGroupIndex < kProfileGroupCount;
   }
 
+  // Every copy of a stored image into a live record (FCurrentProfileInfo, the settings records,
+  // a caller's record) clears the record first, so a shorter image leaves zeros after its end.
   bool SwitchToProfile(int AProfileIndex);
   bool SwitchToProfileGroup(int AProfileGroupIndex);
 
@@ -65,6 +70,7 @@ class TDM {
   void SaveCurrentProfileInfoToFile(const std::u16string& AFile);
   void SaveCurrentProfileInfoToFile();
   bool SaveBackToProfileInfo(const TMouseProfileInfo& AProfileInfo, int AProfileIndex);
+  // False for an invalid index and when the store could not be saved.
   bool SaveProfileInfoToRegistry(int AProfileIndex);
   void SaveBackAllProfileInfo();
   void SaveBackAllProfileInfoToRegistry();

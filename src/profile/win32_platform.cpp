@@ -7,6 +7,7 @@
 #include "profile/date_time.h"
 #include "profile/errors.h"
 #include "profile/options.h"
+#include "win32/atomic_file.h"
 #include "win32/debug_trace.h"
 #include "win32/handle.h"
 #include "win32/module_path.h"
@@ -97,9 +98,20 @@ bool Win32Platform::CreateFolder(const std::u16string& path) {
 }
 
 std::vector<std::uint8_t> Win32Platform::ReadWholeFile(const std::u16string& path) {
-  win32::UniqueHandle file(::CreateFileW(win32::ToWide(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) ThrowFileError("Cannot open file", path, ::GetLastError());
+  // Another program (the configuration program at logon, say) may be writing the file just now;
+  // it is read once that program lets go, and counts as unreadable only when it holds on longer.
+  const std::wstring name = win32::ToWide(path);
+  win32::UniqueHandle file;
+  for (int attempt = 0;; ++attempt) {
+    file.reset(::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) break;
+    const DWORD error = ::GetLastError();
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    if (!held || attempt + 1 >= kLockedFileAttempts)
+      ThrowFileError("Cannot open file", path, error);
+    ::Sleep(kLockedFileRetryMs);
+  }
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.get(), &size))
     ThrowFileError("Cannot read file", path, ::GetLastError());
@@ -124,19 +136,9 @@ std::vector<std::uint8_t> Win32Platform::ReadWholeFile(const std::u16string& pat
 
 void Win32Platform::WriteWholeFile(const std::u16string& path,
                                    const std::vector<std::uint8_t>& data) {
-  win32::UniqueHandle file(::CreateFileW(win32::ToWide(path).c_str(), GENERIC_WRITE, 0, nullptr,
-                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) ThrowFileError("Cannot create file", path, ::GetLastError());
-  std::size_t done = 0;
-  while (done < data.size()) {
-    DWORD put = 0;
-    if (!::WriteFile(file.get(), data.data() + done, static_cast<DWORD>(data.size() - done), &put,
-                     nullptr) ||
-        put == 0) {
-      ThrowFileError("Cannot write file", path, ::GetLastError());
-    }
-    done += put;
-  }
+  // Never in place: a failure half-way would leave a truncated profile that no start can use.
+  const DWORD error = win32::WriteFileAtomically(win32::ToWide(path), data.data(), data.size());
+  if (error != ERROR_SUCCESS) ThrowFileError("Cannot create file", path, error);
 }
 
 double Win32Platform::Now() {

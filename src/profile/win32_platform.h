@@ -35,6 +35,11 @@ class Win32Platform : public Platform {
   std::wstring configFilePath_;
 };
 
+// A profile file held by another program is tried this many times, this far apart, before it
+// counts as unreadable.
+inline constexpr int kLockedFileAttempts = 10;
+inline constexpr unsigned long kLockedFileRetryMs = 100;
+
 // Larger files are refused as profile blobs: no record comes near this size.
 inline constexpr std::uint64_t kMaxBlobFileSize = 64u << 20;
 

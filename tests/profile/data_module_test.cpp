@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <set>
 #include <memory>
 
 #include "fake_platform.h"
@@ -208,18 +212,364 @@ TEST_F(DataModuleTest, AnUnopenableRegistryKeyMeansDefaultsNotStaleData) {
   EXPECT_EQ(dm->FProfileIndex, 2);
 }
 
-TEST_F(DataModuleTest, AnUnreadableProfileFileFailsStartUpButLeavesAUsableManager) {
-  StoreUserSettings();
-  fake->unreadableFiles.insert(testing::NormalPath(kFolder + u"VexaProfile4.pfd"));
-  EXPECT_THROW(dm->DataModuleCreate(), StorageError);
-  EXPECT_EQ(fake->fileWrites, 0);  // no defaults written over the unreadable file
-  // The monitor goes on and later reloads.
-  dm->LoadProfileGroupSettingInfoFromRegistry();
-  dm->LoadAllProfileInfoFromRegistry();
-  dm->LoadCurrentProfileInfoFromRegistry();
-  EXPECT_EQ(dm->FProfileIndex, 3);
-  EXPECT_EQ(dm->FCurrentProfileInfo.ConfigInfo.ButtonFuncInfo[0].FunctionCode, 0);
-  EXPECT_EQ(dm->GetAllProfilesMacroIndexList(), std::vector<int>{});
+TEST_F(DataModuleTest, ProfilesThatCannotBeLoadedAreReportedOnceAndTheRestStillLoads) {
+  struct Case {
+    const char* name;
+    std::vector<int> unreadable;                          // profiles whose files cannot be read
+    std::vector<std::pair<int, std::u16string>> folders;  // file-kept profiles moved there
+    std::vector<std::string> reported;                    // texts the one error names
+  };
+  const Case cases[] = {
+      {"one unreadable file", {3}, {}, {"VexaProfile4.pfd"}},
+      {"the active profile's file and another",
+       {2, 4},
+       {},
+       {"VexaProfile3.pfd", "VexaProfile5.pfd"}},
+      {"no folder", {}, {{3, u""}}, {"Profile 4", "VexaProfile4.pfd"}},
+      {"a folder of no drive",
+       {},
+       {{2, u"VexaProfile\\"}, {3, u"\\Users\\"}},
+       {"Profile 3", "Profile 4"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    World t;
+    t.StoreUserSettings();
+    for (int i : k.unreadable) {
+      const std::u16string name(TextOf(t.group->ProfileSettingList[i].FileName));
+      t.fake->unreadableFiles.insert(testing::NormalPath(kFolder + name));
+    }
+    for (const auto& [i, folder] : k.folders) {
+      ASSERT_TRUE(SetText(t.group->ProfileSettingList[i].FilePath, folder));
+    }
+    t.fake->SetRegValue(kKey, kProfileSettingGroupName, Bytes(*t.group));
+    const auto files = t.fake->files;
+
+    std::string error;
+    try {
+      t.dm->DataModuleCreate();
+    } catch (const StorageError& e) {
+      error = e.what();
+    }
+    for (const std::string& text : k.reported)
+      EXPECT_NE(error.find(text), std::string::npos) << error;
+    // Nothing is written: no defaults over a file that is there, none to a place not chosen.
+    EXPECT_EQ(t.fake->fileWrites, 0);
+    EXPECT_EQ(t.fake->files, files);
+    // The other profiles loaded, and the summary's profile is active.
+    EXPECT_EQ(t.dm->FProfileIndex, 4);
+    for (int i = 0; i < 5; ++i) {
+      const bool failed = std::count(k.unreadable.begin(), k.unreadable.end(), i) > 0 ||
+                          std::any_of(k.folders.begin(), k.folders.end(),
+                                      [i](const auto& f) { return f.first == i; });
+      EXPECT_EQ(t.dm->FProfileGroup[i]->Stream(),
+                failed ? ByteVec(sizeof(TMouseProfileInfo), 0) : Bytes(*t.profiles[i]))
+          << i;
+    }
+    EXPECT_EQ(Bytes(t.dm->FCurrentProfileInfo), t.dm->FProfileGroup[4]->Stream());
+  }
+}
+
+// What a manager holds and what it has stored, by part.
+using Parts = std::map<std::string, ByteVec>;
+
+template <class T>
+ByteVec ValueBytes(const T& v) {
+  return Bytes(v);
+}
+
+std::string FilePart(const std::u16string& name) {
+  return "file " + ToUtf8(testing::NormalPath(kFolder + name));
+}
+std::string RegPart(const std::u16string& name) {
+  return "reg " + ToUtf8(name);
+}
+
+Parts Snapshot(World& w) {
+  TDM& dm = *w.dm;
+  Parts p;
+  p["current"] = Bytes(dm.FCurrentProfileInfo);
+  p["index"] = ValueBytes(std::make_pair(dm.FProfileIndex, dm.FProfileGroupIndex));
+  p["all"] = Bytes(dm.FAllProfileSettingInfo);
+  p["group"] = Bytes(dm.FProfileSettingGroup);
+  p["macro"] = Bytes(dm.FRecordMacroInfo);
+  for (int i = 0; i < 5; ++i) {
+    p["changed"].push_back(dm.IsProfileChanged(i));
+    p["store " + std::to_string(i)] = dm.FProfileGroup[i]->Stream();
+  }
+  p["store all"] = dm.uiProfileAllSettingInfo.Stream();
+  p["store group"] = dm.uiProfileSettingGroup.Stream();
+  p["store macro"] = dm.uiProfileRecordMacroInfo.Stream();
+  for (const std::u16string& name :
+       {std::u16string(kProfileSettingGroupName), std::u16string(kAllSettingsName),
+        std::u16string(kRecordMacroName), std::u16string(u"VexaProfile1.pfd"),
+        std::u16string(u"VexaProfile2.pfd"), std::u16string(u"VexaProfile3.pfd"),
+        std::u16string(u"VexaProfile4.pfd"), std::u16string(u"VexaProfile5.pfd")}) {
+    if (const auto* v = w.fake->GetRegValue(kKey, name)) p[RegPart(name)] = v->data;
+  }
+  for (const auto& [path, data] : w.fake->files) p["file " + ToUtf8(path)] = data;
+  return p;
+}
+
+// The leading `n` bytes of a distinct profile, as a shorter stored image.
+ByteVec ShortImage(int seed, std::size_t n) {
+  ByteVec image = Bytes(*DistinctProfile(seed));
+  image.resize(n);
+  return image;
+}
+
+// The first n bytes of `record` are `image`, and the rest are zero.
+template <class T>
+::testing::AssertionResult ImageThenZeros(const T& record, const ByteVec& image) {
+  ByteVec expect = image;
+  expect.resize(sizeof(T), 0);
+  if (Bytes(record) == expect) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the record is not the image followed by zeros";
+}
+
+// Each operation of the manager on the settings of StoreUserSettings (profile 4 active, kept in
+// a file; profiles 0 and 1 in the registry): the parts it changes, and every other part left
+// exactly as it was.
+TEST(DataModuleOperations, EachChangesWhatItSaysAndLeavesTheRest) {
+  constexpr std::size_t kShort = 872 + 4100 * 5;  // header, settings and buttons 0-4
+  struct Row {
+    const char* name;
+    std::function<void(World&)> prepare;  // before the snapshot; may be empty
+    std::function<bool(World&)> run;      // the operation; false for a false result
+    std::set<std::string> changes;
+    bool result = true;
+  };
+  const auto editCurrent = [](World& w) {
+    w.dm->FCurrentProfileInfo.ConfigInfo.ButtonFuncInfo[7].FunctionCode = 28;
+  };
+  const Row rows[] = {
+      {"LoadCurrentProfileInfoFromFile, a shorter image",
+       [](World& w) { w.fake->SetFile(u"C:\\Other\\p.pfd", ShortImage(7, kShort)); },
+       [&](World& w) {
+         w.dm->LoadCurrentProfileInfoFromFile(u"C:\\Other\\p.pfd");
+         EXPECT_TRUE(ImageThenZeros(w.dm->FCurrentProfileInfo, ShortImage(7, kShort)));
+         return true;
+       },
+       {"store 4", "current"}},
+      {"LoadCurrentProfileInfoFromRegistry, a shorter image",
+       [](World& w) { w.fake->SetRegValue(kKey, u"VexaProfile5.pfd", ShortImage(8, kShort)); },
+       [&](World& w) {
+         w.dm->LoadCurrentProfileInfoFromRegistry();
+         EXPECT_EQ(w.dm->FCurrentProfileInfo.ConfigInfo.ButtonFuncInfo[5].FunctionCode, 0);
+         EXPECT_TRUE(ImageThenZeros(w.dm->FCurrentProfileInfo, ShortImage(8, kShort)));
+         return true;
+       },
+       {"store 4", "current"}},
+      {"LoadProfileInfoFromRegistry",
+       [](World& w) { w.fake->SetRegValue(kKey, u"VexaProfile2.pfd", ShortImage(6, 10)); },
+       [](World& w) {
+         w.dm->LoadProfileInfoFromRegistry(1);
+         return true;
+       },
+       {"store 1"}},
+      {"ReadProfileInfo into a used record, a shorter image",
+       [](World& w) {
+         w.fake->SetFile(kFolder + u"VexaProfile3.pfd", ShortImage(2, kShort));
+         w.dm->FProfileGroup[2]->LoadStreamFromFile();
+       },
+       [](World& w) {
+         auto record = DistinctProfile(5);
+         const bool ok = w.dm->ReadProfileInfo(*record, 2);
+         EXPECT_TRUE(ImageThenZeros(*record, ShortImage(2, kShort)));
+         EXPECT_FALSE(w.dm->ReadProfileInfo(*record, 5));
+         return ok;
+       },
+       {}},
+      {"ReadCurrentProfileInfo",
+       editCurrent,
+       [](World& w) {
+         const bool ok = w.dm->ReadCurrentProfileInfo();
+         EXPECT_EQ(Bytes(w.dm->FCurrentProfileInfo), Bytes(*w.profiles[4]));
+         return ok;
+       },
+       {"current"}},
+      {"SaveBackToCurrentProfileInfo",
+       editCurrent,
+       [](World& w) {
+         w.dm->SaveBackToCurrentProfileInfo();
+         return true;
+       },
+       {"store 4", "changed"}},
+      {"SaveCurrentProfileInfoToRegistry",
+       editCurrent,
+       [](World& w) {
+         w.dm->SaveCurrentProfileInfoToRegistry();
+         return true;
+       },
+       {"store 4", "changed", RegPart(u"VexaProfile5.pfd")}},
+      {"SaveCurrentProfileInfoToFile to a path",
+       nullptr,
+       [](World& w) {
+         w.dm->SaveCurrentProfileInfoToFile(kFolder + u"Copy\\p.pfd");
+         EXPECT_EQ(*w.fake->GetFile(kFolder + u"Copy\\p.pfd"), Bytes(*w.profiles[4]));
+         return true;
+       },
+       {FilePart(u"Copy\\p.pfd")}},
+      {"SaveCurrentProfileInfoToFile",
+       [&](World& w) {
+         editCurrent(w);
+         w.dm->SaveBackToCurrentProfileInfo();
+       },
+       [](World& w) {
+         w.dm->SaveCurrentProfileInfoToFile();
+         return true;
+       },
+       {FilePart(u"VexaProfile5.pfd")}},
+      {"SaveBackToProfileInfo",
+       nullptr,
+       [](World& w) {
+         EXPECT_FALSE(w.dm->SaveBackToProfileInfo(*DistinctProfile(9), 5));
+         return w.dm->SaveBackToProfileInfo(*DistinctProfile(9), 1);
+       },
+       {"store 1"}},
+      {"SaveProfileInfoToRegistry",
+       nullptr,
+       [](World& w) { return w.dm->SaveProfileInfoToRegistry(2); },
+       {RegPart(u"VexaProfile3.pfd")}},
+      {"SaveProfileInfoToRegistry, the key cannot be opened",
+       [](World& w) { w.fake->unopenableKeys.insert(testing::NormalPath(kKey)); },
+       [](World& w) { return w.dm->SaveProfileInfoToRegistry(2); },
+       {},
+       false},
+      {"SaveBackAllProfileInfoToRegistry",
+       nullptr,
+       [](World& w) {
+         w.dm->SaveBackAllProfileInfoToRegistry();
+         return true;
+       },
+       {RegPart(u"VexaProfile3.pfd"), RegPart(u"VexaProfile4.pfd"), RegPart(u"VexaProfile5.pfd")}},
+      {"SaveBackAllProfileInfo",
+       nullptr,
+       [](World& w) {
+         w.dm->SaveBackAllProfileInfo();
+         return true;
+       },
+       {RegPart(u"VexaProfile3.pfd"), RegPart(u"VexaProfile4.pfd"), RegPart(u"VexaProfile5.pfd")}},
+      {"SaveBackAllProfileInfoToFile",
+       [](World& w) { w.dm->SaveBackToProfileInfo(*DistinctProfile(9), 2); },
+       [](World& w) {
+         w.dm->SaveBackAllProfileInfoToFile();
+         return true;
+       },
+       {FilePart(u"VexaProfile1.pfd"), FilePart(u"VexaProfile2.pfd"),
+        FilePart(u"VexaProfile3.pfd")}},
+      {"SaveBackAllProfileSettingInfo",
+       [](World& w) { w.dm->SwitchToProfile(1); },
+       [](World& w) {
+         w.dm->SaveBackAllProfileSettingInfo();
+         EXPECT_EQ(reinterpret_cast<const TALLGAMESINFO*>(
+                       w.fake->GetRegValue(kKey, kAllSettingsName)->data.data())
+                       ->CurrentGame,
+                   1);
+         return true;
+       },
+       {"store all", RegPart(kAllSettingsName)}},
+      {"SaveBackToProfileGroupSettingInfo",
+       [](World& w) { w.dm->FProfileSettingGroup.ProfileIndexOfProfileGroup[1] = 0; },
+       [](World& w) {
+         w.dm->SaveBackToProfileGroupSettingInfo();
+         return true;
+       },
+       {"store group"}},
+      {"SaveProfileGroupSettingInfoToRegistry",
+       [](World& w) { w.dm->FProfileSettingGroup.ProfileIndexOfProfileGroup[1] = 0; },
+       [](World& w) {
+         w.dm->SaveProfileGroupSettingInfoToRegistry();
+         return true;
+       },
+       {"store group", RegPart(kProfileSettingGroupName)}},
+      {"SaveBackRecordMacroInfoToRegistry",
+       nullptr,
+       [](World& w) {
+         TMACROKEYINFO macro{};
+         macro.nMacroIndex = 77;
+         w.dm->SaveBackRecordMacroInfoToRegistry(macro);
+         return true;
+       },
+       {"store macro", RegPart(kRecordMacroName)}},
+      {"LoadRecordMacroInfoFromRegistry",
+       nullptr,
+       [](World& w) {
+         w.dm->LoadRecordMacroInfoFromRegistry();
+         EXPECT_EQ(Bytes(w.dm->FRecordMacroInfo), ByteVec(892, 0x4D));
+         return true;
+       },
+       {"store macro", "macro"}},
+      {"RestoreCurrentProfileInfoToDefault",
+       nullptr,
+       [](World& w) {
+         w.dm->RestoreCurrentProfileInfoToDefault();
+         return true;
+       },
+       {"store 4", "current", "changed"}},
+      {"RestoreProfileInfoToDefault",
+       nullptr,
+       [](World& w) {
+         EXPECT_FALSE(w.dm->RestoreProfileInfoToDefault(5));
+         return w.dm->RestoreProfileInfoToDefault(1);
+       },
+       {"store 1", "changed"}},
+      {"RestoreAllProfileInfoToDefault",
+       nullptr,
+       [](World& w) {
+         w.dm->RestoreAllProfileInfoToDefault();
+         return true;
+       },
+       {"store 0", "store 1", "store 2", "store 3", "store 4", "current", "changed"}},
+      {"RestoreProfileGroupToDefault, not the active profile",
+       nullptr,
+       [](World& w) {
+         EXPECT_FALSE(w.dm->RestoreProfileGroupToDefault(2));
+         return w.dm->RestoreProfileGroupToDefault(1);
+       },
+       {"store 3"}},
+      {"RestoreProfileSettingGroupToDefault",
+       nullptr,
+       [](World& w) {
+         w.dm->RestoreProfileSettingGroupToDefault();
+         return true;
+       },
+       {"store group", RegPart(kProfileSettingGroupName)}},
+      {"RestoreToDefaultCPISetting",
+       nullptr,
+       [](World& w) {
+         w.dm->RestoreToDefaultCPISetting();
+         return true;
+       },
+       {"current"}},
+      {"RestoreToDefaultLightAndReportAdvancedSetting",
+       nullptr,
+       [](World& w) {
+         w.dm->RestoreToDefaultLightAndReportAdvancedSetting();
+         return true;
+       },
+       {"current"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    World w;
+    w.StoreUserSettings();
+    w.fake->AddFolder(u"C:\\Other");
+    ASSERT_NO_THROW(w.dm->DataModuleCreate());
+    if (row.prepare) row.prepare(w);
+    const Parts before = Snapshot(w);
+    EXPECT_EQ(row.run(w), row.result);
+    const Parts after = Snapshot(w);
+    std::set<std::string> names;
+    for (const auto& part : before) names.insert(part.first);
+    for (const auto& part : after) names.insert(part.first);
+    for (const std::string& name : names) {
+      const auto b = before.find(name);
+      const auto a = after.find(name);
+      const bool same = b != before.end() && a != after.end() && b->second == a->second;
+      EXPECT_EQ(!same, row.changes.count(name) > 0) << name;
+    }
+  }
 }
 
 TEST_F(DataModuleTest, MissingProfilesGetDefaultsSavedOnlyForFiles) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <thread>
 
 #include "profile/blob_store.h"
 #include "profile/config_file.h"
@@ -164,6 +165,20 @@ TEST_F(Win32PlatformTest, FilesRoundTripAndReportTheirErrors) {
   }
   EXPECT_THROW(store.SaveStreamToFile(path), StorageError);
   ::CloseHandle(locked);
+  EXPECT_EQ(ReadFileBytes(temp.path() / L"New" / L"p.pfd"), blob);  // the failed save left it
+
+  // A program that lets go of the file soon (one writing it at logon) only delays the load.
+  locked = ::CreateFileW(win32::ToWide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(locked, INVALID_HANDLE_VALUE);
+  std::thread release([locked] {
+    ::Sleep(200);
+    ::CloseHandle(locked);
+  });
+  TuiProfile late(platform);
+  EXPECT_TRUE(late.LoadStreamFromFile(path));
+  release.join();
+  EXPECT_EQ(late.Stream(), blob);
 }
 
 TEST_F(Win32PlatformTest, SystemFacts) {
