@@ -11,7 +11,8 @@ inline constexpr unsigned int WM_MONITOR_RELOAD_PROFILES = 7035;
 inline constexpr unsigned int WM_MONITOR_EXITING = 7036;
 // Configuration program -> monitor: reload all profiles and re-apply the language.
 inline constexpr unsigned int WM_MONITOR_RELOAD_ALL = 7037;
-// Monitor -> configuration program (sent, waits): wParam = profile 0-4 selected on the mouse.
+// Monitor -> configuration program (sent, waits a bounded time): wParam = profile 0-4 selected on
+// the mouse.
 inline constexpr unsigned int WM_CONFIG_PROFILE_SELECTED = 7040;
 // Monitor -> configuration program (posted): wParam = data byte 1 of a class-2 device event.
 inline constexpr unsigned int WM_CONFIG_DEVICE_EVENT = 7042;

@@ -44,7 +44,8 @@ class ConfigProgramPort {
   virtual ~ConfigProgramPort() = default;
   // WM_CONFIG_DEVICE_EVENT, posted.
   virtual void PostDeviceEvent(std::uint8_t value) = 0;
-  // WM_CONFIG_PROFILE_SELECTED, sent: returns once the program has handled it.
+  // WM_CONFIG_PROFILE_SELECTED, sent: returns once the program has handled it, or once it has
+  // not answered within a bounded time.
   virtual void SendProfileSelected(std::uint8_t profile) = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "app/report_dispatch_win32.h"
 
+#include <string>
+
 #include "app/report_dispatch_messages.h"
 #include "win32/debug_trace.h"
 #include "win32/reg_key.h"
@@ -34,7 +36,17 @@ void WindowConfigProgramPort::PostDeviceEvent(std::uint8_t value) {
 }
 
 void WindowConfigProgramPort::SendProfileSelected(std::uint8_t profile) {
-  if (const HWND config = find_()) ::SendMessageW(config, WM_CONFIG_PROFILE_SELECTED, profile, 0);
+  const HWND config = find_();
+  if (!config) return;
+  // Sent, so a responsive program has handled it on return; but a program that has hung must
+  // not hold the monitor's message loop (tray menu, "Exit", the buttons, reloads) with it.
+  DWORD_PTR result = 0;
+  if (!::SendMessageTimeoutW(config, WM_CONFIG_PROFILE_SELECTED, profile, 0, SMTO_ABORTIFHUNG,
+                             kConfigProgramReplyMs, &result)) {
+    win32::Trace(L"The configuration program did not take profile " + std::to_wstring(profile) +
+                 L" within " + std::to_wstring(kConfigProgramReplyMs) + L" ms (error " +
+                 std::to_wstring(::GetLastError()) + L"); the monitor goes on");
+  }
 }
 
 MonitorDispatch::MonitorDispatch(HWND monitorWindow, ProfileSource& profiles, HostActions& host,

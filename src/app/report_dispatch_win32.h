@@ -40,6 +40,10 @@ class WindowMonitorPort final : public MonitorWindowPort {
   HWND window_;
 };
 
+// How long the monitor waits for the configuration program to take a profile selection. A
+// program that does not answer in this time, or that the system sees as hung, is given up on.
+inline constexpr UINT kConfigProgramReplyMs = 2000;
+
 // Messages to the configuration program's window, found by `findConfigWindow` for every
 // message (null: not running, nothing is sent).
 class WindowConfigProgramPort final : public ConfigProgramPort {

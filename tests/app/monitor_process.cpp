@@ -207,26 +207,35 @@ std::wstring MonitorProcess::ConfigProgramExe() const {
 }
 
 HWND MonitorProcess::Start() {
+  return StartProcess() ? WaitForWindow() : nullptr;
+}
+
+bool MonitorProcess::StartProcess() {
   // Started from another folder than its own: the monitor must not rely on the current one.
   wchar_t temp[MAX_PATH];
   ::GetTempPathW(MAX_PATH, temp);
   monitor_ = Process::Start(MonitorExe(), L"", temp);
-  if (!monitor_.valid()) return nullptr;
+  return monitor_.valid();
+}
+
+HWND MonitorProcess::WaitForWindow(DWORD timeout_ms) {
   const DWORD pid = monitor_.id();
-  WaitFor([&] {
-    for (HWND w : TopWindows(profile::kMonitorWindowClass)) {
-      if (ProcessOf(w) == pid) {
-        window_ = w;
-        return true;
-      }
-    }
-    return !monitor_.Running();
-  });
+  WaitFor(
+      [&] {
+        for (HWND w : TopWindows(profile::kMonitorWindowClass)) {
+          if (ProcessOf(w) == pid) {
+            window_ = w;
+            return true;
+          }
+        }
+        return !monitor_.Running();
+      },
+      timeout_ms);
   return window_;
 }
 
-HWND MonitorProcess::StartConfigProgram() {
-  Process p = Process::Start(ConfigProgramExe(), L"", folder_);
+HWND MonitorProcess::StartConfigProgram(const std::wstring& arguments) {
+  Process p = Process::Start(ConfigProgramExe(), arguments, folder_);
   if (!p.valid()) return nullptr;
   const DWORD pid = p.id();
   others_.push_back(std::move(p));

@@ -65,12 +65,16 @@ class MonitorProcess {
 
   // Starts the monitor and waits for its window; null when none appeared in time.
   HWND Start();
+  // The two halves of Start(), for a test that acts before the window exists.
+  bool StartProcess();
+  HWND WaitForWindow(DWORD timeout_ms = 10000);
   Process& process() { return monitor_; }
   const Process& process() const { return monitor_; }
   HWND window() const { return window_; }
 
-  // Starts the configuration stand-in from the folder and waits for its window.
-  HWND StartConfigProgram();
+  // Starts the configuration stand-in from the folder (with `arguments`, for example "hang")
+  // and waits for its window.
+  HWND StartConfigProgram(const std::wstring& arguments = L"");
   // What the stand-in recorded so far ("start <pid>", "message <n> <wParam> <lParam>").
   std::vector<std::string> ConfigProgramLog() const;
   bool ConfigProgramLogHas(const std::string& line) const;

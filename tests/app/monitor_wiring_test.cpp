@@ -3,8 +3,10 @@
 // through its debugger traces, the stand-in's record, the registry and its window title.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "monitor_settings.h"
 #include "profile/shared_texts.h"
 #include "support/emulated_mouse.h"
+#include "win32/atomic_file.h"
+#include "win32/handle.h"
 
 namespace {
 
@@ -296,6 +300,111 @@ TEST_F(WiredMonitor, RefusedKeyIsReportedAndTheMonitorGoesOn) {
   Press(5);
   EXPECT_TRUE(WaitForToggles(1));
   EXPECT_TRUE(m_.process().Running());
+}
+
+// The whole content of a file, or nothing when it cannot be read.
+std::optional<std::string> FileContents(const std::wstring& path) {
+  win32::UniqueHandle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+  if (!file) return std::nullopt;
+  std::string text;
+  char buffer[65536];
+  DWORD n = 0;
+  while (::ReadFile(file.get(), buffer, sizeof buffer, &n, nullptr) && n > 0)
+    text.append(buffer, n);
+  return text;
+}
+
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW data;
+  HANDLE find = ::FindFirstFileW((folder + L"*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+  } while (::FindNextFileW(find, &data));
+  ::FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(WiredMonitor, AnUnreadableProfileFileIsReportedOnceAndTheActiveProfileStillWorks) {
+  // All five profiles kept in files, each with the microphone on button 5; another program
+  // holds the first file open without sharing for the whole run.
+  const std::wstring folder = m_.Folder() + L"profiles\\";
+  ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+  apptest::WriteAllSettings(m_.RegFolder(), 2, apptest::kEnglishLanguage);
+  apptest::WriteProfileGroup(m_.RegFolder(), 2, folder);
+  std::vector<std::string> images;
+  for (int i = 0; i < 5; ++i) {
+    const auto image = apptest::ProfileImage({{5, kMicrophoneMute}, {6, std::uint16_t(40 + i)}});
+    images.emplace_back(image.begin(), image.end());
+    ASSERT_EQ(
+        win32::WriteFileAtomically(folder + apptest::ProfileName(i), image.data(), image.size()),
+        0u);
+  }
+  win32::UniqueHandle held(::CreateFileW((folder + apptest::ProfileName(0)).c_str(), GENERIC_READ,
+                                         0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(held);
+
+  ASSERT_TRUE(m_.StartProcess());
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = ErrorBoxOf(m_.process().id())) != nullptr; }, 20000));
+  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_NE(m_.WaitForWindow(), nullptr);
+  ASSERT_TRUE(traces_.WaitFor(kOpened, 15000));
+
+  Press(5);
+  EXPECT_TRUE(WaitForToggles(1));
+  EXPECT_EQ(Count(L"error: "), 1u);
+  EXPECT_EQ(Count(L"error: Cannot open file \"" + folder + apptest::ProfileName(0)), 1u);
+  held.reset();
+  std::vector<std::wstring> names;
+  for (int i = 0; i < 5; ++i) {
+    names.push_back(apptest::ProfileName(i));
+    EXPECT_EQ(FileContents(folder + names.back()), images[i]) << i;
+  }
+  EXPECT_EQ(FilesIn(folder), names);
+}
+
+TEST_F(WiredMonitor, AfterASwitchToAShorterProfileItsMissingButtonsDoNothing) {
+  WriteDefaultSettings();  // profile 2: the microphone on button 5
+  // Profile 3 as stored by an older configuration program: header, settings and buttons 0-4
+  // only, with the microphone on button 0.
+  auto image = apptest::ProfileImage({{0, kMicrophoneMute}});
+  image.resize(872 + 4100 * 5);
+  apptest::WriteProfileImage(m_.RegFolder(), 3, image);
+  HWND w = StartAndWaitForTheMouse();
+  ASSERT_NE(w, nullptr);
+  Press(5);
+  ASSERT_TRUE(WaitForToggles(1));
+
+  apptest::WriteProfileGroup(m_.RegFolder(), 3);
+  DWORD_PTR result = 0;
+  ASSERT_TRUE(
+      ::SendMessageTimeoutW(w, app::WM_MONITOR_RELOAD_PROFILES, 0, 3, SMTO_NORMAL, 10000, &result));
+  Press(5);  // beyond the stored image: no function
+  Press(0);
+  EXPECT_TRUE(WaitForToggles(2));
+}
+
+TEST_F(WiredMonitor, AHungConfigurationProgramDoesNotHoldTheMonitor) {
+  WriteDefaultSettings();
+  ASSERT_NE(StartAndWaitForTheMouse(), nullptr);
+  // Its window exists, but its thread never reads a message.
+  ASSERT_NE(m_.StartConfigProgram(L"hang"), nullptr);
+  ASSERT_TRUE(WaitFor([&] { return m_.ConfigProgramLogHas("hanging"); }));
+
+  mouse_->SendInputReport(kVendor, test_support::ProfileReport(3));
+  Press(5);
+  EXPECT_TRUE(WaitForToggles(1));
+  EXPECT_EQ(apptest::ReadProfileId(m_.RegFolder()), 3u);
+  EXPECT_EQ(Count(L"The configuration program did not take profile 3"), 1u);
+  // Later selections do not pile up behind it either.
+  mouse_->SendInputReport(kVendor, test_support::ProfileReport(1));
+  Press(5);
+  EXPECT_TRUE(WaitForToggles(2));
+  EXPECT_EQ(apptest::ReadProfileId(m_.RegFolder()), 1u);
 }
 
 }  // namespace

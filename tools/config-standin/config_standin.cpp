@@ -6,6 +6,9 @@
 //       without extension>.messages.txt" the line "start <pid>" once, then "message <number>
 //       <wParam> <lParam>" (decimal) for every private message it receives (WM_USER up to 0xBFFF)
 //       and for WM_SHOWWINDOW. Ends on WM_CLOSE.
+//   config-standin.exe hang
+//       The same window, but its thread never reads a message after showing it: a configuration
+//       program that has hung. Ends only when ended from outside.
 //   config-standin.exe send|post <number> [<wParam> [<lParam>]]
 //       Sends (waits up to 5 s) or posts one message to the monitor's window "TZEZURAZMAIN".
 //       Exit code 0 when delivered, 1 when there is no monitor window, 2 on bad arguments.
@@ -78,7 +81,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
   return ::DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-int RunWindow(HINSTANCE instance, int show) {
+int RunWindow(HINSTANCE instance, int show, bool hang) {
   Record("start " + std::to_string(::GetCurrentProcessId()));
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -93,6 +96,10 @@ int RunWindow(HINSTANCE instance, int show) {
                                nullptr);
   if (!g_window) return 1;
   ::ShowWindow(g_window, show);
+  if (hang) {
+    Record("hanging");
+    ::Sleep(INFINITE);
+  }
   MSG msg{};
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&msg);
@@ -137,6 +144,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
   int argc = 0;
   std::unique_ptr<wchar_t*, decltype(&::LocalFree)> argv(
       ::CommandLineToArgvW(::GetCommandLineW(), &argc), &::LocalFree);
+  if (argv && argc == 2 && std::wcscmp(argv.get()[1], L"hang") == 0) {
+    return RunWindow(instance, show, true);
+  }
   if (argv && argc > 1) return SendToMonitor(argc, argv.get());
-  return RunWindow(instance, show);
+  return RunWindow(instance, show, false);
 }
