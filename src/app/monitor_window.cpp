@@ -30,6 +30,7 @@ namespace {
 
 constexpr UINT kTrayIconId = 1;
 constexpr UINT_PTR kTimerDeviceArrialId = 1;
+constexpr UINT_PTR kTrayIconRetryId = 2;
 
 std::wstring Translate(const wchar_t* text) {
   return win32::ToWide(lang::TranslateText(win32::FromWide(text)));
@@ -53,6 +54,7 @@ MonitorWindow::MonitorWindow(HINSTANCE instance, profile::TDM* dm)
       DM_(dm),
       folder_(win32::ProgramFolder()),
       taskbar_created_(::RegisterWindowMessageW(L"TaskbarCreated")),
+      TrayIconRetry(kTrayIconRetryId, kTrayIconRetryMs),
       TimerDeviceArrial(kTimerDeviceArrialId, kDeviceArrivalQuietMs) {
   if (!RegisterMonitorClass(instance, &MonitorWindow::WindowProc) &&
       ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
@@ -104,17 +106,32 @@ void MonitorWindow::CreateComponents() {
 
 void MonitorWindow::FormCreate() {
   TrayIcon1 = std::make_unique<TrayIcon>(hwnd_, kTrayIconId);
+  TrayIconRetry.SetWindow(hwnd_);
   TrayIcon1->SetIcon(LoadTrayIconPicture(instance_, folder_));
   vgScene1 = std::make_unique<AboutWindow>(hwnd_);
   ApplyLanguage();
-  TrayIcon1->Show();
+  ShowTrayIcon();
   // The microphone is prepared now (Core Audio only; older systems use the mixer at each
   // toggle). The mouse is not opened here: the arrival path does that.
   microphone_->InitMicrophoneEndpoint();
 }
 
+void MonitorWindow::ShowTrayIcon() {
+  if (!TrayIcon1) return;
+  if (TrayIcon1->Show()) {
+    if (TrayIconRetry.Enabled()) win32::Trace(L"Tray icon added");
+    TrayIconRetry.SetEnabled(false);
+  } else if (!TrayIconRetry.Enabled()) {
+    // The timer repeats until the add succeeds, and stops then.
+    win32::Trace(L"Tray icon not added; trying again every " + std::to_wstring(kTrayIconRetryMs) +
+                 L" ms");
+    TrayIconRetry.SetEnabled(true);
+  }
+}
+
 void MonitorWindow::FormDestroy() {
   TimerDeviceArrial.SetEnabled(false);
+  TrayIconRetry.SetEnabled(false);
   if (uiHIDData1) uiHIDData1->HidStopRead();
 }
 
@@ -211,7 +228,7 @@ void MonitorWindow::TrayIconMessage(LPARAM mouse_message) {
 
 LRESULT MonitorWindow::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == taskbar_created_ && message != 0) {
-    if (TrayIcon1) TrayIcon1->Show();
+    ShowTrayIcon();
     return 0;
   }
   switch (message) {
@@ -225,6 +242,10 @@ LRESULT MonitorWindow::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
       });
       return 0;
     case WM_TIMER:
+      if (wparam == TrayIconRetry.id()) {
+        if (TrayIconRetry.Enabled()) ShowTrayIcon();
+        return 0;
+      }
       if (wparam != TimerDeviceArrial.id()) break;
       TimerDeviceArrialTimer();
       return 0;

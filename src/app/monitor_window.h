@@ -33,6 +33,9 @@ class MonitorDispatch;
 
 // How long device arrivals must be quiet before the mouse is opened again.
 inline constexpr UINT kDeviceArrivalQuietMs = 1500;
+// While the notification area refuses the tray icon (at logon, before the task bar is up), the
+// icon is offered again this often, until it is in.
+inline constexpr UINT kTrayIconRetryMs = 2000;
 
 class MonitorWindow final : public LanguageApplier {
  public:
@@ -63,6 +66,8 @@ class MonitorWindow final : public LanguageApplier {
   void FormCreate();
   void FormDestroy();
   void TrayIconMessage(LPARAM mouse_message);
+  // Puts the tray icon in; when the shell refuses it, tries again on TrayIconRetry.
+  void ShowTrayIcon();
   // An input report of the mouse's vendor interface, on the main thread.
   void uiHIDData1Data(std::uint8_t ReportID, const std::uint8_t* Data, std::uint16_t Size);
   void uiHIDEvent1DeviceArrival();
@@ -80,6 +85,7 @@ class MonitorWindow final : public LanguageApplier {
 
   PopupMenu MyPopupMenu;
   std::unique_ptr<TrayIcon> TrayIcon1;
+  WindowTimer TrayIconRetry;
   std::unique_ptr<AboutWindow> vgScene1;
 
   // Declared so that they go in this order's reverse: the device parts, which call into the

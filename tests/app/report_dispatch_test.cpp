@@ -4,18 +4,48 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/report_dispatch.h"
 #include "app/report_dispatch_handlers.h"
+#include "app/report_dispatch_messages.h"
 #include "app/report_dispatch_profile.h"
 #include "fake_platform.h"
 #include "profile/data_module.h"
+#include "profile/shared_texts.h"
 
 namespace {
 
 using app::ReportAction;
 using Bytes = std::vector<std::uint8_t>;
+
+// The other program knows the monitor, and is known, by these numbers and names: they are
+// written out here rather than taken from the headers the code uses, so a slip in a header
+// cannot pass.
+TEST(SharedContract, MessageNumbersAndNamesAreTheOnesTheOtherProgramUses) {
+  const std::pair<unsigned, unsigned> messages[] = {
+      {app::WM_MONITOR_RELOAD_PROFILES, 7035}, {app::WM_MONITOR_EXITING, 7036},
+      {app::WM_MONITOR_RELOAD_ALL, 7037},      {app::WM_CONFIG_PROFILE_SELECTED, 7040},
+      {app::WM_CONFIG_DEVICE_EVENT, 7042},     {app::WM_MONITOR_DEVICE_KEY, 7524},
+  };
+  for (const auto& [used, expected] : messages) EXPECT_EQ(used, expected);
+
+  const std::pair<std::wstring, std::wstring> names[] = {
+      {profile::kMonitorWindowClass, L"TZEZURAZMAIN"},
+      {profile::kConfigWindowClass, L"DIDAZARUDAZE"},
+      {profile::kConfigProgramFile, L"RAZEZUV.EXE"},
+      {profile::kMonitorProgramFile, L"ZEZURAZ.EXE"},
+  };
+  for (const auto& [used, expected] : names) EXPECT_EQ(used, expected);
+
+  const std::pair<std::u16string, std::u16string> values[] = {
+      {profile::kProfileSettingGroupName, u"ProfileSettingGroup.pfd"},
+      {profile::kAllSettingsName, u"allsettings.pfd"},
+      {profile::kRecordMacroName, u"RecordRPROFILE.pfd"},
+  };
+  for (const auto& [used, expected] : values) EXPECT_EQ(used, expected);
+}
 
 TEST(ButtonCodeTable, RowJHoldsReportIdSevenAndOnlyMaskBitJ) {
   for (std::size_t j = 0; j < app::ButtonCodeTable.size(); ++j) {
