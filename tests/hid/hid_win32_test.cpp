@@ -1,11 +1,17 @@
 // Device access against the emulated mouse: selection, reading, stopping, transfers, arrivals.
+#include <windows.h>
+#include <dbt.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "hid/hid_data.h"
@@ -422,6 +428,77 @@ TEST_F(HidWithMouse, ArrivalComponentRaisesStartupAndDeviceEvents) {
   ASSERT_TRUE(PumpUntil([&] { return events.size() >= 4; }));
   PumpFor(1700);  // the start-up arrival does not come again
   EXPECT_EQ(events, (std::vector<std::string>{"remove", "change", "arrival", "change"}));
+}
+
+// Closes the general error report's message boxes of this process as they appear, from a
+// thread of its own (the box runs its loop on the thread that reported), and counts them.
+class ErrorBoxCloser {
+ public:
+  ErrorBoxCloser() : stop_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    thread_ = std::thread([this] {
+      // Checked every few milliseconds: a box appearing raises no event for another thread.
+      while (::WaitForSingleObject(stop_, 10) == WAIT_TIMEOUT) {
+        HWND box = nullptr;
+        while ((box = ::FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
+          DWORD pid = 0;
+          ::GetWindowThreadProcessId(box, &pid);
+          if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(box)) {
+            ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+            ++closed_;
+            ::WaitForSingleObject(stop_, 200);  // let it go before looking again
+            break;
+          }
+        }
+      }
+    });
+  }
+  ~ErrorBoxCloser() {
+    ::SetEvent(stop_);
+    thread_.join();
+    ::CloseHandle(stop_);
+  }
+  int closed() const { return closed_; }
+
+ private:
+  HANDLE stop_;
+  std::atomic<int> closed_{0};
+  std::thread thread_;
+};
+
+TEST(ArrivalComponent, OnlyInterfaceArrivalsCountAndAThrowingHandlerDoesNotStopLaterOnes) {
+  int arrivals = 0, removals = 0;
+  bool throwOnce = false;
+  TuiHIDEvent events;
+  events.OnDeviceArrival = [&](TuiHIDEvent&) {
+    ++arrivals;
+    if (std::exchange(throwOnce, false)) throw std::runtime_error("handler failed");
+  };
+  events.OnDeviceRemove = [&](TuiHIDEvent&) { ++removals; };
+  ASSERT_TRUE(PumpUntil([&] { return arrivals == 1; }));  // the start-up arrival
+  const HWND window = events.WindowHandle();
+
+  DEV_BROADCAST_HDR volume{};
+  volume.dbch_size = sizeof volume;
+  volume.dbch_devicetype = DBT_DEVTYP_VOLUME;
+  DEV_BROADCAST_DEVICEINTERFACE_W iface{};
+  iface.dbcc_size = sizeof iface;
+  iface.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+  for (WPARAM kind : {WPARAM{DBT_DEVICEARRIVAL}, WPARAM{DBT_DEVICEREMOVECOMPLETE}}) {
+    ::SendMessageW(window, WM_DEVICECHANGE, kind, reinterpret_cast<LPARAM>(&volume));
+    ::SendMessageW(window, WM_DEVICECHANGE, kind, 0);
+  }
+  EXPECT_EQ(arrivals, 1);
+  EXPECT_EQ(removals, 0);
+
+  ErrorBoxCloser closer;
+  throwOnce = true;
+  ::SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&iface));
+  EXPECT_EQ(closer.closed(), 1);  // reported
+  ::SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEARRIVAL, reinterpret_cast<LPARAM>(&iface));
+  ::SendMessageW(window, WM_DEVICECHANGE, DBT_DEVICEREMOVECOMPLETE,
+                 reinterpret_cast<LPARAM>(&iface));
+  EXPECT_EQ(arrivals, 3);
+  EXPECT_EQ(removals, 1);
 }
 
 }  // namespace
