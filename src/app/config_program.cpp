@@ -13,7 +13,9 @@ HWND FindConfigWindow() {
 
 void OpenConfigProgram(const std::wstring& monitor_folder) {
   if (HWND config = FindConfigWindow()) {
-    ::ShowWindow(config, SW_SHOW);
+    // The window belongs to another program: ShowWindow would wait for it, and a program that
+    // has hung would hold the monitor. The asynchronous call lets it show itself when it can.
+    ::ShowWindowAsync(config, SW_SHOW);
     ::SetForegroundWindow(config);
     return;
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/report_dispatch_messages.h"
+#include "app/tray_icon.h"
 #include "lang/store.h"
 #include "lang/string_list.h"
 #include "monitor_process.h"
@@ -405,6 +406,11 @@ TEST_F(WiredMonitor, AHungConfigurationProgramDoesNotHoldTheMonitor) {
   Press(5);
   EXPECT_TRUE(WaitForToggles(2));
   EXPECT_EQ(apptest::ReadProfileId(m_.RegFolder()), 1u);
+  // A click on the tray icon raises it without waiting for it.
+  ::PostMessageW(m_.window(), app::kTrayIconMessage, 1, WM_LBUTTONUP);
+  Press(5);
+  EXPECT_TRUE(WaitForToggles(3));
+  EXPECT_EQ(TopWindows(profile::kConfigWindowClass).size(), 1u);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 //       <wParam> <lParam>" (decimal) for every private message it receives (WM_USER up to 0xBFFF)
 //       and for WM_SHOWWINDOW. Ends on WM_CLOSE.
 //   config-standin.exe hang
-//       The same window, but its thread never reads a message after showing it: a configuration
-//       program that has hung. Ends only when ended from outside.
+//       The same window, left hidden, and its thread never reads a message: a configuration
+//       program that has hung (in the background). Ends only when ended from outside.
 //   config-standin.exe send|post <number> [<wParam> [<lParam>]]
 //       Sends (waits up to 5 s) or posts one message to the monitor's window "TZEZURAZMAIN".
 //       Exit code 0 when delivered, 1 when there is no monitor window, 2 on bad arguments.
@@ -95,11 +95,11 @@ int RunWindow(HINSTANCE instance, int show, bool hang) {
                                WS_OVERLAPPEDWINDOW, 300, 200, 360, 280, nullptr, nullptr, instance,
                                nullptr);
   if (!g_window) return 1;
-  ::ShowWindow(g_window, show);
   if (hang) {
     Record("hanging");
     ::Sleep(INFINITE);
   }
+  ::ShowWindow(g_window, show);
   MSG msg{};
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&msg);
