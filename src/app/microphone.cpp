@@ -40,6 +40,8 @@ Microphone::Microphone(EnumeratorFactory createEnumerator)
       notifications_(std::make_shared<MicrophoneNotifications>()) {}
 
 Microphone::~Microphone() {
+  // A notification still under way must not post to a window that may be gone.
+  notifications_->stateWindow = nullptr;
   DropEndpoint();
   if (FMMDevEnum && deviceWatcher_) {
     FMMDevEnum->UnregisterEndpointNotificationCallback(deviceWatcher_.get());
@@ -103,6 +105,33 @@ void Microphone::DropEndpoint() noexcept {
   FMMDev.reset();
 }
 
+void Microphone::WatchState(HWND window, UINT message) noexcept {
+  notifications_->stateMessage = message;
+  notifications_->stateWindow = window;
+}
+
+std::optional<bool> Microphone::MutedNow() noexcept {
+  // Cleared first: a change that arrives while this reads posts again.
+  notifications_->statePosted = false;
+  if (!useCoreAudio_) return mixerMuted_;
+  try {
+    if (notifications_->DefaultCaptureChanged) DropEndpoint();
+    // As for the toggle: a second round only when the endpoint vanished under us.
+    for (int round = 0; round < 2; ++round) {
+      if (!FEndpoint) InitMicrophoneEndpoint();
+      if (!FEndpoint) return std::nullopt;
+      BOOL muted = FALSE;
+      const HRESULT hr = FEndpoint->GetMute(&muted);
+      if (SUCCEEDED(hr)) return muted != FALSE;
+      if (hr != AUDCLNT_E_DEVICE_INVALIDATED) return std::nullopt;
+      DropEndpoint();
+    }
+    return std::nullopt;
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
 void Microphone::MicrophoneMute() noexcept {
   try {
     if (useCoreAudio_) {
@@ -117,7 +146,11 @@ void Microphone::MicrophoneMute() noexcept {
 
 void Microphone::ToggleMixer() {
   const bool mute = !GetMixerMute(kMixerMicrophone);
-  if (SetMixerMute(kMixerMicrophone, mute ? 1 : 0)) TraceNewState(mute);
+  if (SetMixerMute(kMixerMicrophone, mute ? 1 : 0)) {
+    TraceNewState(mute);
+    mixerMuted_ = mute;
+    notifications_->PostStateChange();
+  }
 }
 
 void Microphone::ToggleEndpoint() {
@@ -139,6 +172,8 @@ void Microphone::ToggleEndpoint() {
       hr = FEndpoint->SetMute(!muted, nullptr);
       if (SUCCEEDED(hr)) {
         TraceNewState(!muted);
+        // Not every endpoint notifies its own writer; the state window hears of it anyway.
+        notifications_->PostStateChange();
         return;
       }
     }

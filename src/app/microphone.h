@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/microphone_callbacks.h"
 #include "app/report_dispatch_ports.h"
@@ -39,6 +40,16 @@ class Microphone final : public HostActions {
   // happens.
   void MicrophoneMute() noexcept override;
 
+  // From now on, posts `message` (wParam 0, lParam 0) to `window` whenever the mute state of
+  // the default microphone may have changed: a toggle, a mute or unmute made elsewhere, a new
+  // default microphone. Notifications arriving together are posted once; MutedNow() makes
+  // the next one post again. Call it before InitMicrophoneEndpoint.
+  void WatchState(HWND window, UINT message) noexcept;
+
+  // The mute state of the current default microphone, resolving it again when it changed;
+  // none without a microphone or when the state cannot be read. On the main thread.
+  std::optional<bool> MutedNow() noexcept;
+
   // True while Core Audio reports a volume or mute change of the endpoint.
   bool VolumeUpdating() const { return notifications_->FVolumeUpdating; }
 
@@ -51,6 +62,8 @@ class Microphone final : public HostActions {
   enum class ComState { kNotTried, kOwned, kNotOwned };
 
   const bool useCoreAudio_;
+  // The mixer has no change notification here: the state the last toggle wrote.
+  std::optional<bool> mixerMuted_;
   EnumeratorFactory createEnumerator_;
   ComState com_ = ComState::kNotTried;
   std::shared_ptr<MicrophoneNotifications> notifications_;

@@ -20,6 +20,16 @@ struct MicrophoneNotifications {
   std::atomic<bool> FVolumeUpdating{false};
   // Set when the default capture device changed; the next toggle resolves it again.
   std::atomic<bool> DefaultCaptureChanged{false};
+
+  // Where a possible change of the mute state is posted (no window: nowhere).
+  std::atomic<HWND> stateWindow{nullptr};
+  std::atomic<UINT> stateMessage{0};
+  // True from a post until the main thread reads the state: a burst of notifications (a
+  // volume slider being dragged) queues one message, not one per step.
+  std::atomic<bool> statePosted{false};
+
+  // Tells the state window that the mute state may have changed. Safe on any thread.
+  void PostStateChange() noexcept;
 };
 
 // Volume and mute changes of the prepared endpoint.

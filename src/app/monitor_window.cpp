@@ -31,6 +31,8 @@ namespace {
 constexpr UINT kTrayIconId = 1;
 constexpr UINT_PTR kTimerDeviceArrialId = 1;
 constexpr UINT_PTR kTrayIconRetryId = 2;
+// Posted by the microphone when its mute state may have changed.
+constexpr UINT kMicrophoneStateMessage = kTrayIconMessage + 1;
 
 std::wstring Translate(const wchar_t* text) {
   return win32::ToWide(lang::TranslateText(win32::FromWide(text)));
@@ -113,7 +115,9 @@ void MonitorWindow::FormCreate() {
   ShowTrayIcon();
   // The microphone is prepared now (Core Audio only; older systems use the mixer at each
   // toggle). The mouse is not opened here: the arrival path does that.
+  microphone_->WatchState(hwnd_, kMicrophoneStateMessage);
   microphone_->InitMicrophoneEndpoint();
+  MicrophoneStateChanged();
 }
 
 void MonitorWindow::ShowTrayIcon() {
@@ -191,6 +195,16 @@ void MonitorWindow::PowerBroadcast(WPARAM event) {
   }
 }
 
+void MonitorWindow::MicrophoneStateChanged() {
+  // No microphone, or none whose state can be read: the ordinary icon.
+  const bool muted = microphone_->MutedNow().value_or(false);
+  if (!TrayIcon1 || muted == trayShowsMuted_) return;
+  TrayIcon1->SetIcon(muted ? LoadMutedTrayIconPicture(instance_)
+                           : LoadTrayIconPicture(instance_, folder_));
+  trayShowsMuted_ = muted;
+  win32::Trace(muted ? L"Tray icon: muted" : L"Tray icon: live");
+}
+
 void MonitorWindow::TrayIconDblClick() {
   OpenConfigProgram(folder_);
 }
@@ -254,6 +268,9 @@ LRESULT MonitorWindow::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
       return TRUE;
     case kTrayIconMessage:
       TrayIconMessage(lparam);
+      return 0;
+    case kMicrophoneStateMessage:
+      MicrophoneStateChanged();
       return 0;
     case WM_COMMAND:
       if (HIWORD(wparam) != 0) break;  // only menu commands

@@ -73,6 +73,8 @@ class MonitorWindow final : public LanguageApplier {
   void uiHIDEvent1DeviceArrival();
   void TimerDeviceArrialTimer();
   void PowerBroadcast(WPARAM event);
+  // The microphone's mute state may have changed: the tray icon shows the state now.
+  void MicrophoneStateChanged();
   void TraceLanguage() const;
 
   HINSTANCE instance_;
@@ -86,6 +88,7 @@ class MonitorWindow final : public LanguageApplier {
   PopupMenu MyPopupMenu;
   std::unique_ptr<TrayIcon> TrayIcon1;
   WindowTimer TrayIconRetry;
+  bool trayShowsMuted_ = false;
   std::unique_ptr<AboutWindow> vgScene1;
 
   // Declared so that they go in this order's reverse: the device parts, which call into the

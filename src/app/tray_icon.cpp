@@ -22,6 +22,12 @@ UniqueIcon LoadTrayIconPicture(HINSTANCE instance, const std::wstring& program_f
       static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, cx, cy, 0)));
 }
 
+UniqueIcon LoadMutedTrayIconPicture(HINSTANCE instance) {
+  return UniqueIcon(static_cast<HICON>(
+      ::LoadImageW(instance, MAKEINTRESOURCEW(2), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                   ::GetSystemMetrics(SM_CYSMICON), 0)));
+}
+
 TrayIcon::TrayIcon(HWND owner, UINT id) : owner_(owner), id_(id) {}
 
 TrayIcon::~TrayIcon() {

@@ -40,6 +40,8 @@ class UniqueIcon {
 // The tray icon's picture: "images\0409\icons\logo.ico" below `program_folder` when that file
 // exists and loads, otherwise the program's own icon (resource 1 of `instance`).
 UniqueIcon LoadTrayIconPicture(HINSTANCE instance, const std::wstring& program_folder);
+// The picture shown while the microphone is muted (resource 2 of `instance`).
+UniqueIcon LoadMutedTrayIconPicture(HINSTANCE instance);
 
 // One icon in the notification area, shown from Show() until Remove() or destruction.
 class TrayIcon {
