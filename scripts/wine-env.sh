@@ -1,6 +1,7 @@
 # Sourced by run.sh and test.sh: a headless Windows session under Wine.
 #   wine_env_start PREFIX   Xvfb, a PulseAudio null source as the default microphone,
 #                           a 32-bit prefix (made once), a persistent wineserver.
+#   wine_env_prefix PREFIX  only the prefix and its server, in the running session.
 #   wine_env_stop           stops all of it again.
 #   wine_env_install_mouse BUILD_WIN_DIR [EXE...]
 #                           the emulated mouse's "setupapi"/"hid" replacements for the programs
@@ -36,6 +37,13 @@ wine_env_start() {
   for i in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.05; done
   pactl set-default-source mic >/dev/null 2>&1 || true
 
+  wine_env_prefix "$prefix"
+}
+
+# A 32-bit prefix (made once) with its persistent server; needs the session of wine_env_start
+# (or its DISPLAY and PULSE_SERVER). Also for tests that want a prefix of their own.
+wine_env_prefix() {
+  export WINEPREFIX=$1 WINEARCH=win32
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 </dev/null

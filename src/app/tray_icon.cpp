@@ -23,9 +23,9 @@ UniqueIcon LoadTrayIconPicture(HINSTANCE instance, const std::wstring& program_f
 }
 
 UniqueIcon LoadMutedTrayIconPicture(HINSTANCE instance) {
-  return UniqueIcon(static_cast<HICON>(
-      ::LoadImageW(instance, MAKEINTRESOURCEW(2), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                   ::GetSystemMetrics(SM_CYSMICON), 0)));
+  return UniqueIcon(static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(2), IMAGE_ICON,
+                                                    ::GetSystemMetrics(SM_CXSMICON),
+                                                    ::GetSystemMetrics(SM_CYSMICON), 0)));
 }
 
 TrayIcon::TrayIcon(HWND owner, UINT id) : owner_(owner), id_(id) {}
