@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -411,6 +412,130 @@ TEST_F(WiredMonitor, AHungConfigurationProgramDoesNotHoldTheMonitor) {
   Press(5);
   EXPECT_TRUE(WaitForToggles(3));
   EXPECT_EQ(TopWindows(profile::kConfigWindowClass).size(), 1u);
+}
+
+// ---- The tray icon as the shell shows it: Wine's tray window, read from the screen ----
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, top-down
+  std::uint32_t at(int x, int y) const { return pixels[y * width + x] & 0xFFFFFF; }
+};
+
+// Copies a rectangle of `source` into a top-down 32-bit picture; `fill` >= 0 first paints it
+// in that colour and draws `icon` at its top left instead of copying.
+Picture Grab(HDC source, int x, int y, int width, int height, HICON icon = nullptr,
+             std::uint32_t fill = 0) {
+  Picture p;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!dc || !bitmap) {
+    if (dc) ::DeleteDC(dc);
+    return p;
+  }
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  if (icon) {
+    HBRUSH brush = ::CreateSolidBrush(RGB(fill >> 16, (fill >> 8) & 0xFF, fill & 0xFF));
+    RECT all{0, 0, width, height};
+    ::FillRect(dc, &all, brush);
+    ::DeleteObject(brush);
+    ::DrawIconEx(dc, 0, 0, icon, width, height, 0, nullptr, DI_NORMAL);
+  } else {
+    ::BitBlt(dc, 0, 0, width, height, source, x, y, SRCCOPY);
+  }
+  ::GdiFlush();
+  p.width = width;
+  p.height = height;
+  const auto* px = static_cast<const std::uint32_t*>(bits);
+  p.pixels.assign(px, px + width * height);
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  return p;
+}
+
+// The smallest sum of colour differences of `icon` placed anywhere in `picture`.
+std::uint64_t BestMatch(const Picture& picture, const Picture& icon) {
+  std::uint64_t best = UINT64_MAX;
+  for (int oy = 0; oy + icon.height <= picture.height; ++oy) {
+    for (int ox = 0; ox + icon.width <= picture.width; ++ox) {
+      std::uint64_t sum = 0;
+      for (int y = 0; y < icon.height && sum < best; ++y) {
+        for (int x = 0; x < icon.width; ++x) {
+          const std::uint32_t a = picture.at(ox + x, oy + y), b = icon.at(x, y);
+          for (int shift : {0, 8, 16}) {
+            sum += std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                            static_cast<int>((b >> shift) & 0xFF));
+          }
+        }
+      }
+      best = std::min(best, sum);
+    }
+  }
+  return best;
+}
+
+// Which of the monitor's two tray pictures Wine's tray window shows now.
+enum class Shown { kUnknown, kLive, kMuted };
+
+Shown TrayShows(const std::wstring& monitorExe) {
+  HWND tray = ::FindWindowW(nullptr, L"Wine System Tray");
+  // Its client area, where the icons are drawn.
+  RECT c{};
+  POINT origin{0, 0};
+  if (!tray || !::GetClientRect(tray, &c) || !::ClientToScreen(tray, &origin) || c.right < 16 ||
+      c.bottom < 16) {
+    return Shown::kUnknown;
+  }
+  const RECT r{origin.x, origin.y, origin.x + c.right, origin.y + c.bottom};
+  HDC screen = ::GetDC(nullptr);
+  const Picture tray_picture = Grab(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  ::ReleaseDC(nullptr, screen);
+  if (tray_picture.pixels.empty()) return Shown::kUnknown;
+  // The icons drawn on the tray's own background (its right end holds no icon).
+  const std::uint32_t background = tray_picture.at(tray_picture.width - 2, tray_picture.height / 2);
+  HMODULE module = ::LoadLibraryExW(monitorExe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return Shown::kUnknown;
+  std::uint64_t score[2] = {};
+  for (int id : {1, 2}) {
+    HICON icon =
+        static_cast<HICON>(::LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
+    score[id - 1] = BestMatch(tray_picture, Grab(nullptr, 0, 0, 16, 16, icon, background));
+    if (icon) ::DestroyIcon(icon);
+  }
+  ::FreeLibrary(module);
+  // A clear winner only: at most half the other's difference.
+  if (score[0] * 2 < score[1]) return Shown::kLive;
+  if (score[1] * 2 < score[0]) return Shown::kMuted;
+  return Shown::kUnknown;
+}
+
+TEST_F(WiredMonitor, TrayIconShowsWhetherTheMicrophoneIsMuted) {
+  WriteDefaultSettings();
+  ASSERT_NE(StartAndWaitForTheMouse(), nullptr);
+  const std::wstring exe = m_.MonitorExe();
+  EXPECT_TRUE(WaitFor([&] { return TrayShows(exe) == Shown::kLive; }));
+
+  Press(5);
+  ASSERT_TRUE(WaitForToggles(1));
+  ASSERT_EQ(Count(L"Microphone muted"), 1u);
+  EXPECT_TRUE(WaitFor([&] { return Count(L"Tray icon: muted") == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return TrayShows(exe) == Shown::kMuted; }));
+
+  Press(5);
+  ASSERT_TRUE(WaitForToggles(2));
+  EXPECT_TRUE(WaitFor([&] { return Count(L"Tray icon: live") == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return TrayShows(exe) == Shown::kLive; }));
+  // One switch per change of state.
+  EXPECT_EQ(Count(L"Tray icon: muted"), 1u);
 }
 
 }  // namespace
