@@ -4,6 +4,8 @@
 #include <endpointvolume.h>
 #include <mmdeviceapi.h>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -74,6 +76,15 @@ class FakeVolume final : public win32::ComObject<IAudioEndpointVolume> {
     ++setMuteCalls;
     muted = m;
     return S_OK;
+  }
+  // A mute or unmute made by another program (the sound settings, a headset's switch): Core
+  // Audio tells every registered callback.
+  void SetMuteElsewhere(bool m) {
+    muted = m;
+    AUDIO_VOLUME_NOTIFICATION_DATA data{};
+    data.bMuted = m;
+    data.nChannels = 1;
+    for (auto& c : callbacks) c->OnNotify(&data);
   }
   HRESULT STDMETHODCALLTYPE GetChannelCount(UINT*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE SetMasterVolumeLevel(FLOAT, LPCGUID) override { return E_NOTIMPL; }
@@ -264,6 +275,90 @@ TEST_F(FakeAudio, GoingAwayUnregistersAndLateNotificationsAreHarmless) {
   EXPECT_TRUE(enumerator->clients.empty());
   // Core Audio may still deliver a notification it had started.
   EXPECT_EQ(late->OnNotify(nullptr), S_OK);
+}
+
+// A message-only window that counts the state notices posted to it.
+class StateWindow {
+ public:
+  static constexpr UINT kMessage = WM_APP + 7;
+  StateWindow() {
+    hwnd_ = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                              nullptr);
+  }
+  ~StateWindow() { ::DestroyWindow(hwnd_); }
+  HWND get() const { return hwnd_; }
+  // Notices posted since the last call (removed from the queue).
+  int Take() {
+    int n = 0;
+    MSG msg;
+    while (::PeekMessageW(&msg, hwnd_, kMessage, kMessage, PM_REMOVE)) ++n;
+    return n;
+  }
+
+ private:
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(FakeAudio, StateChangesAreNoticedOnceAndReadOnTheMainThread) {
+  StateWindow window;
+  ASSERT_NE(window.get(), nullptr);
+  enumerator->defaultCapture = builtIn;
+  app::Microphone microphone = MakeMicrophone();
+  microphone.WatchState(window.get(), StateWindow::kMessage);
+  microphone.InitMicrophoneEndpoint();
+  EXPECT_EQ(microphone.MutedNow(), false);
+  EXPECT_EQ(window.Take(), 0);
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    std::optional<bool> state;
+  };
+  const std::vector<Step> steps = {
+      {"toggle", [&] { microphone.MicrophoneMute(); }, true},
+      {"unmuted elsewhere", [&] { builtIn->volume->SetMuteElsewhere(false); }, false},
+      {"a burst of notifications",
+       [&] {
+         for (bool m : {true, false, true}) builtIn->volume->SetMuteElsewhere(m);
+       },
+       true},
+      {"a muted headset becomes the default",
+       [&] {
+         headset->volume->muted = TRUE;
+         enumerator->ChangeDefault(headset);
+       },
+       true},
+      {"the headset's own switch", [&] { headset->volume->SetMuteElsewhere(false); }, false},
+      {"the microphone is gone", [&] { enumerator->ChangeDefault(ComPtr<FakeDevice>()); },
+       std::nullopt},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(window.Take(), 1) << step.what;
+    EXPECT_EQ(microphone.MutedNow(), step.state) << step.what;
+  }
+  // The first microphone no longer tells us anything.
+  builtIn->volume->SetMuteElsewhere(true);
+  EXPECT_EQ(window.Take(), 0);
+  EXPECT_TRUE(builtIn->volume->callbacks.empty());
+}
+
+TEST_F(FakeAudio, NothingIsPostedBeforeWatchingOrAfterTheMicrophoneWent) {
+  StateWindow window;
+  enumerator->defaultCapture = builtIn;
+  ComPtr<IAudioEndpointVolumeCallback> late;
+  {
+    app::Microphone microphone = MakeMicrophone();
+    microphone.InitMicrophoneEndpoint();
+    builtIn->volume->SetMuteElsewhere(true);
+    EXPECT_EQ(window.Take(), 0);
+    microphone.WatchState(window.get(), StateWindow::kMessage);
+    ASSERT_EQ(builtIn->volume->callbacks.size(), 1u);
+    late = builtIn->volume->callbacks.front();
+  }
+  // A notification Core Audio had under way when the microphone went.
+  EXPECT_EQ(late->OnNotify(nullptr), S_OK);
+  EXPECT_EQ(window.Take(), 0);
 }
 
 // ---- The multimedia mixer. Under Wine, mixer 0 is a playback mixer: its speakers line keeps
