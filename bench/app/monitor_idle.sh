@@ -24,7 +24,15 @@ until grep -q "^idle start" "$out" 2>/dev/null; do
   kill -0 $bench 2>/dev/null || { cat "$out"; exit 1; }
   sleep 0.2
 done
-pid=$(pgrep -f 'monitor-test-.*ZEZURAZ.EXE' | head -n1)
+# The monitor of this session's prefix: other Wine sessions on the machine may run one too.
+pid=
+for p in $(pgrep -f 'monitor-test-.*ZEZURAZ.EXE'); do
+  if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
+    pid=$p
+    break
+  fi
+done
+[ -n "$pid" ] || { echo "no monitor process of this session"; exit 1; }
 tick=$(getconf CLK_TCK)
 
 # tid name voluntary-switches cpu-ticks, one line per thread
