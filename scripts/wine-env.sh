@@ -5,7 +5,8 @@
 #   wine_env_stop           stops all of it again.
 #   wine_env_install_mouse BUILD_WIN_DIR [EXE...]
 #                           the emulated mouse's "setupapi"/"hid" replacements for the programs
-#                           that test against it (default: WINE_ENV_MOUSE_PROGRAMS).
+#                           that test against it (default: those the build marks, listed in
+#                           BUILD_WIN_DIR/mouse-programs.txt).
 # Exports WINEPREFIX, WINEARCH, WINEDEBUG, WINEDLLOVERRIDES, DISPLAY, PULSE_SERVER.
 
 wine_env_start() {
@@ -69,13 +70,15 @@ wine_env_stop() {
   WINE_ENV_PULSE= WINE_ENV_XVFB= WINE_ENV_RUNTIME=
 }
 
-# Programs that see the emulated mouse: the monitor and the tests that drive it. Every other
-# program of the prefix (services.exe, explorer.exe, ...) keeps Wine's own libraries.
-WINE_ENV_MOUSE_PROGRAMS="ZEZURAZ.EXE emulated_mouse_test.exe hid_win32_test.exe monitor_process_test.exe app_parts_test.exe"
-
+# Programs that see the emulated mouse: the monitor and the tests and benchmarks that drive it,
+# marked in the build (monitor_sees_emulated_mouse). Every other program of the prefix
+# (services.exe, explorer.exe, ...) keeps Wine's own libraries.
 wine_env_install_mouse() {
   local build=$1; shift
-  local programs=${*:-$WINE_ENV_MOUSE_PROGRAMS}
+  local programs=$*
+  if [ -z "$programs" ]; then
+    programs=$(cat "$build/mouse-programs.txt") || return 1
+  fi
   local system32="$WINEPREFIX/drive_c/windows/system32" lib exe
   for lib in setupapi hid; do
     cp "$build/tools/mouse-emu/$lib.dll" "$system32/$lib.dll" || return 1

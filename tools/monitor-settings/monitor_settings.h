@@ -1,5 +1,6 @@
-// The shared settings a monitor under test starts with: blobs written into its own registry
-// key, as the configuration program would write them.
+// The shared settings a monitor starts with, written as the configuration program would write
+// them: blobs in a registry key of the caller's choice. Used by demo-settings, the end-to-end
+// tests and the benchmarks (the namespace is the one those tests have always used).
 #pragma once
 
 #include <windows.h>
