@@ -17,35 +17,22 @@
 
 #include "app/microphone.h"
 #include "app/microphone_callbacks.h"
+#include "bench_timing.h"
 #include "win32/com_ptr.h"
 
 namespace {
-
-double Microseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  return static_cast<double>(to.QuadPart - from.QuadPart) * 1e6 / frequency;
-}
 
 void Measure(const char* name, int runs, const std::function<void()>& once) {
   for (int i = 0; i < runs / 10 + 2; ++i) once();  // warm up
   std::vector<double> times;
   times.reserve(static_cast<std::size_t>(runs));
   for (int i = 0; i < runs; ++i) {
-    LARGE_INTEGER a, b;
-    ::QueryPerformanceCounter(&a);
+    const bench::Stopwatch watch;
     once();
-    ::QueryPerformanceCounter(&b);
-    times.push_back(Microseconds(a, b));
+    times.push_back(watch.ElapsedUs());
   }
-  std::sort(times.begin(), times.end());
-  const auto at = [&](double q) {
-    return times[std::min(times.size() - 1, static_cast<std::size_t>(q * times.size()))];
-  };
-  std::printf("%-34s median %9.1f us   p99 %9.1f us   (n=%d)\n", name, at(0.5), at(0.99), runs);
+  std::printf("%-34s median %9.1f us   p99 %9.1f us   (n=%d)\n", name,
+              bench::Percentile(times, 0.5), bench::Percentile(times, 0.99), runs);
 }
 
 }  // namespace

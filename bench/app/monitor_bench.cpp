@@ -5,43 +5,24 @@
 // monitor's process from /proc during the idle phase. Prints
 //   - the time from a button report leaving the emulated mouse until the monitor's trace of the
 //     finished microphone toggle arrives (median, 99th percentile, maximum),
-//   - the monitor's private memory after start and after the presses,
 //   - "idle start" / "idle end" around the idle phase (mouse connected, no reports).
+// Beside the monitor it starts floor_window.exe (from its own folder) the same way, which runs
+// until the end: the floor for the memory figure that monitor_idle.sh reads from /proc. (Wine
+// reports no private memory of a process, so this program prints none.)
 #include <windows.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "bench_timing.h"
 #include "monitor_process.h"
 #include "monitor_settings.h"
 #include "support/emulated_mouse.h"
+#include "win32/module_path.h"
 
-namespace {
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  return static_cast<double>(to.QuadPart - from.QuadPart) * 1e3 / frequency;
-}
-
-double PrivateMegabytes(DWORD pid) {
-  HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
-  if (!process) return -1;
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  const BOOL ok = ::GetProcessMemoryInfo(
-      process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-  ::CloseHandle(process);
-  return ok ? static_cast<double>(counters.PrivateUsage) / (1024.0 * 1024.0) : -1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
   const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
@@ -62,31 +43,36 @@ int main(int argc, char** argv) {
     return 1;
   }
   const DWORD pid = monitor.process().id();
-  ::Sleep(500);
-  std::printf("private memory after start: %.2f MB\n", PrivateMegabytes(pid));
+  // Started as MonitorProcess starts the monitor: CreateProcess, the temporary folder current.
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  apptest::Process floor =
+      apptest::Process::Start(win32::ProgramFolder() + L"floor_window.exe", L"", temp);
+  if (!floor.valid()) {
+    std::fprintf(stderr, "floor_window.exe did not start\n");
+    return 1;
+  }
+  struct EndOnExit {
+    apptest::Process& process;
+    ~EndOnExit() { process.Kill(); }
+  } endFloor{floor};
 
   std::vector<double> times;
   for (int i = 0; i < presses; ++i) {
-    LARGE_INTEGER a, b;
-    ::QueryPerformanceCounter(&a);
+    const bench::Stopwatch watch;
     mouse.SendInputReport(0, test_support::ButtonReport(5));
     // "Microphone muted" / "Microphone unmuted" is written once the new state is set.
     if (!traces.WaitFor(L"Microphone ", 5000, static_cast<std::size_t>(i) + 1)) {
       std::fprintf(stderr, "press %d was not toggled\n", i);
       return 1;
     }
-    ::QueryPerformanceCounter(&b);
-    times.push_back(Milliseconds(a, b));
+    times.push_back(watch.ElapsedMs());
     mouse.SendInputReport(0, test_support::ButtonReleaseReport());
     ::Sleep(5);
   }
-  std::sort(times.begin(), times.end());
-  const auto at = [&](double q) {
-    return times[std::min(times.size() - 1, static_cast<std::size_t>(q * times.size()))];
-  };
   std::printf("report to finished toggle, %d presses: median %.3f ms, p99 %.3f ms, max %.3f ms\n",
-              presses, at(0.5), at(0.99), times.back());
-  std::printf("private memory after the presses: %.2f MB\n", PrivateMegabytes(pid));
+              presses, bench::Percentile(times, 0.5), bench::Percentile(times, 0.99),
+              bench::Percentile(times, 1.0));
 
   if (idleSeconds > 0) {
     traces.Clear();

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs monitor_bench.exe in a Wine session and, during its idle phase (mouse connected, no
 # reports), reads the monitor's threads from /proc: voluntary context switches (wake-ups) and
-# CPU time of each thread over the idle time.
+# CPU time of each thread over the idle time. Memory: Wine reports no private memory of another
+# process, so the figure is the anonymous resident memory (RssAnon) of the monitor's Unix
+# process beside that of floor_window.exe, a minimal window program that monitor_bench starts
+# the same way in the same session, and the difference: what the monitor costs above the
+# least a Wine window program takes.
 #   bench/app/monitor_idle.sh [presses] [idle seconds]     (BUILD_ROOT as for scripts/build.sh)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,16 +28,34 @@ until grep -q "^idle start" "$out" 2>/dev/null; do
   kill -0 $bench 2>/dev/null || { cat "$out"; exit 1; }
   sleep 0.2
 done
-# The monitor of this session's prefix: other Wine sessions on the machine may run one too.
-pid=
-for p in $(pgrep -f 'monitor-test-.*ZEZURAZ.EXE'); do
-  if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
-    pid=$p
-    break
-  fi
-done
-[ -n "$pid" ] || { echo "no monitor process of this session"; exit 1; }
+# The Unix process of this session (this prefix) whose command line matches: other Wine
+# sessions on the machine may run a monitor too.
+session_pid() {
+  local p
+  for p in $(pgrep -f "$1"); do
+    if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+      echo "$p"
+      return
+    fi
+  done
+}
+pid=$(session_pid 'monitor-test-.*ZEZURAZ.EXE')
+floor=$(session_pid 'floor_window\.exe')
+if [ -z "$pid" ] || [ -z "$floor" ]; then
+  echo "the monitor or floor_window.exe of this session is not running" >&2
+  exit 1
+fi
 tick=$(getconf CLK_TCK)
+
+anon_mb() { awk '/^RssAnon:/ {printf "%.2f", $2 / 1024}' /proc/"$1"/status; }
+# "monitor M MB, minimal window program F MB, difference D MB"
+memory() {
+  local m f
+  m=$(anon_mb "$pid")
+  f=$(anon_mb "$floor")
+  printf 'monitor %s MB, minimal window program %s MB, difference %s MB' "$m" "$f" \
+    "$(awk -v m="$m" -v f="$f" 'BEGIN {printf "%.2f", m - f}')"
+}
 
 # tid name voluntary-switches cpu-ticks, one line per thread
 sample() {
@@ -45,13 +67,14 @@ sample() {
   done
 }
 before=$(sample)
+memory_before=$(memory)
 sleep "$idle"
 after=$(sample)
+memory_after=$(memory)
 
 grep -v '^idle' "$out" || true
-# Wine gives no PrivateUsage for another process; the Unix side's anonymous resident memory is
-# the nearest figure (it includes Wine's own libraries' data and heaps).
-echo "monitor process memory: $(grep -E '^(RssAnon|VmRSS)' /proc/"$pid"/status | tr -s ' \t\n' ' ')"
+echo "anonymous resident memory after the presses: $memory_before"
+echo "anonymous resident memory after ${idle} s idle: $memory_after"
 echo "monitor threads over ${idle} s idle (Unix pid $pid):"
 printf '  %-8s %-18s %10s %10s\n' tid name wake-ups cpu-ms
 { echo "$before" | sed 's/^/b /'; echo "$after" | sed 's/^/a /'; } |

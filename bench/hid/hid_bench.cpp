@@ -18,29 +18,18 @@
 #include <thread>
 #include <vector>
 
+#include "bench_timing.h"
 #include "hid/hid_data.h"
 #include "hid_test_util.h"
 #include "support/emulated_mouse.h"
 
 namespace {
 
+using bench::Now;
+using bench::Percentile;
+using bench::TicksToUs;
 using test_support::Bytes;
 using test_support::EmulatedMouse;
-
-LONGLONG Now() {
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  return t.QuadPart;
-}
-
-double TicksToUs(LONGLONG ticks) {
-  static const double freq = [] {
-    LARGE_INTEGER f;
-    ::QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  return static_cast<double>(ticks) * 1e6 / freq;
-}
 
 // Runs this thread's messages until `done()` or `timeoutMs`.
 template <class F>
@@ -55,13 +44,6 @@ bool Pump(F done, DWORD timeoutMs) {
     ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(end - now), QS_ALLINPUT,
                                   MWMO_INPUTAVAILABLE);
   }
-}
-
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const std::size_t i = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-  return v[std::min(i, v.size() - 1)];
 }
 
 double ProcessCpuMs() {
@@ -180,14 +162,12 @@ void Latency(EmulatedMouse& mouse, int rate, int count, Mode mode) {
     }
   }
   mouse.WaitForOpenHandles(0, 1, 2000);
-  LARGE_INTEGER f;
-  ::QueryPerformanceFrequency(&f);
   std::atomic<bool> sent{false};
   std::thread sender([&] {
     ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
     const LONGLONG start = Now();
     for (int i = 0; i < count; ++i) {
-      const LONGLONG due = start + f.QuadPart * i / rate;
+      const LONGLONG due = start + bench::TicksPerSecond() * i / rate;
       for (LONGLONG t = Now(); t < due; t = Now()) {
         if (TicksToUs(due - t) > 1500) {
           ::Sleep(1);

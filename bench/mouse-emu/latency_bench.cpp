@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench_timing.h"
 #include "default_mouse.h"
 #include "protocol.h"
 #include "server.h"
@@ -22,7 +23,6 @@ struct Reader {
   std::uint8_t buffer[8] = {};
   OVERLAPPED ov{};
   std::vector<double> latenciesUs;
-  double usPerTick = 0;
   std::atomic<bool> stop{false};
 };
 
@@ -32,11 +32,9 @@ void CALLBACK Done(DWORD error, DWORD bytes, OVERLAPPED* ov) {
     r->stop = true;
     return;
   }
-  LARGE_INTEGER now;
-  ::QueryPerformanceCounter(&now);
   const auto sent = mouse_emu::ReportTimestamp(mouse_emu::Bytes(r->buffer, r->buffer + 8));
-  const std::uint64_t nowLow = static_cast<std::uint64_t>(now.QuadPart) & ((1ull << 56) - 1);
-  r->latenciesUs.push_back(static_cast<double>(nowLow - *sent) * r->usPerTick);
+  const std::uint64_t nowLow = static_cast<std::uint64_t>(bench::Now()) & ((1ull << 56) - 1);
+  r->latenciesUs.push_back(bench::TicksToUs(static_cast<LONGLONG>(nowLow - *sent)));
 }
 
 void Read(Reader* r) {
@@ -48,12 +46,6 @@ void Read(Reader* r) {
   }
 }
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * (v.size() - 1) + 0.5))];
-}
-
 }  // namespace
 
 int main() {
@@ -63,15 +55,12 @@ int main() {
     return 1;
   }
   const std::string path = server.Interfaces()[0].devicePath;
-  LARGE_INTEGER freq;
-  ::QueryPerformanceFrequency(&freq);
   std::printf("reports: emulator -> completed ReadFileEx (us)\n");
   std::printf("%8s %7s %9s %9s %9s %9s %10s\n", "rate/s", "count", "median", "p90", "p99", "max",
               "sent/s");
   for (const auto& [rate, count] :
        {std::pair{125u, 500u}, {500u, 2000u}, {1000u, 3000u}, {4000u, 8000u}}) {
     Reader r;
-    r.usPerTick = 1e6 / static_cast<double>(freq.QuadPart);
     r.pipe = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            FILE_FLAG_OVERLAPPED, nullptr);
@@ -90,8 +79,8 @@ int main() {
     ::CloseHandle(r.pipe);
     server.WaitForOpenHandles(0, 0, 2000);
     std::printf("%8u %7zu %9.0f %9.0f %9.0f %9.0f %10.0f\n", rate, r.latenciesUs.size(),
-                Percentile(r.latenciesUs, 0.5), Percentile(r.latenciesUs, 0.9),
-                Percentile(r.latenciesUs, 0.99), Percentile(r.latenciesUs, 1.0),
+                bench::Percentile(r.latenciesUs, 0.5), bench::Percentile(r.latenciesUs, 0.9),
+                bench::Percentile(r.latenciesUs, 0.99), bench::Percentile(r.latenciesUs, 1.0),
                 elapsedUs > 0 ? count * 1e6 / elapsedUs : 0);
   }
   return 0;

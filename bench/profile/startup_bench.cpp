@@ -4,13 +4,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "bench_timing.h"
 #include "profile/data_module.h"
 #include "profile/defaults.h"
 #include "profile/options.h"
@@ -21,7 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 const std::wstring kKey = L"software\\MonitorBench\\Profile";
 
@@ -34,20 +33,15 @@ struct Stats {
   double median, min, max;
 };
 
-Stats Summarise(std::vector<double> ms) {
-  std::sort(ms.begin(), ms.end());
-  return {ms[ms.size() / 2], ms.front(), ms.back()};
-}
-
 template <class F>
 Stats Time(int runs, F&& f) {
   std::vector<double> ms;
   for (int i = 0; i < runs; ++i) {
-    const auto t0 = Clock::now();
+    const bench::Stopwatch watch;
     f();
-    ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    ms.push_back(watch.ElapsedMs());
   }
-  return Summarise(std::move(ms));
+  return {bench::Percentile(ms, 0.5), bench::Percentile(ms, 0), bench::Percentile(ms, 1)};
 }
 
 }  // namespace
