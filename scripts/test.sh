@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The whole test suite: installs what is missing, builds both trees, runs the native tests
-# (sanitizers, fuzz targets briefly), then the Windows tests under Wine in a throwaway prefix.
+# The whole test suite: installs what is missing, checks the C/C++ files' format, builds both
+# trees, runs the native tests (sanitizers, fuzz targets briefly), then the Windows tests under
+# Wine in a throwaway prefix.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -9,6 +10,15 @@ build=${BUILD_ROOT:-$root/build}
 
 start=$(date +%s)
 status=0
+echo "== format (clang-format-14, .clang-format)"
+# The tracked files of a git checkout; every C/C++ file outside build trees otherwise.
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git -C "$root" ls-files -z '*.c' '*.cc' '*.cpp' '*.h' '*.hpp'
+else
+  (cd "$root" && find . -path ./build -prune -o -type f \
+    \( -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.h' -o -name '*.hpp' \) -print0)
+fi | (cd "$root" && xargs -0 -r clang-format-14 --dry-run -Werror) || status=1
+
 echo "== native tests"
 ctest --test-dir "$build/native" -L native -j "$(nproc)" --output-on-failure || status=1
 

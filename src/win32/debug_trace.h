@@ -7,6 +7,8 @@
 
 namespace win32 {
 
-inline void Trace(const std::wstring& text) { ::OutputDebugStringW(text.c_str()); }
+inline void Trace(const std::wstring& text) {
+  ::OutputDebugStringW(text.c_str());
+}
 
 }  // namespace win32

@@ -9,8 +9,12 @@ namespace win32 {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows wchar_t is UTF-16");
 
-inline std::wstring ToWide(std::u16string_view s) { return std::wstring(s.begin(), s.end()); }
-inline std::u16string FromWide(std::wstring_view s) { return std::u16string(s.begin(), s.end()); }
+inline std::wstring ToWide(std::u16string_view s) {
+  return std::wstring(s.begin(), s.end());
+}
+inline std::u16string FromWide(std::wstring_view s) {
+  return std::u16string(s.begin(), s.end());
+}
 
 // UTF-8 (exception texts) to UTF-16.
 std::wstring FromUtf8(std::string_view s);
