@@ -69,6 +69,11 @@ sample() {
 before=$(sample)
 memory_before=$(memory)
 sleep "$idle"
+if [ ! -d "/proc/$pid" ] || [ ! -d "/proc/$floor" ]; then
+  cat "$out"
+  echo "the monitor or floor_window.exe ended during the idle time" >&2
+  exit 1
+fi
 after=$(sample)
 memory_after=$(memory)
 
