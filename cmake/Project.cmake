@@ -14,9 +14,11 @@ function(_monitor_include_root out)
   endif()
   string(REGEX REPLACE "/.*" "" subsystem ${rel})
   set(root ${PROJECT_BINARY_DIR}/include/${subsystem})
-  if(NOT EXISTS ${root}/${subsystem})
+  get_property(made GLOBAL PROPERTY _MONITOR_INCLUDE_ROOT_${subsystem})
+  if(NOT made)
     file(MAKE_DIRECTORY ${root})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${subsystem} ${root}/${subsystem} SYMBOLIC)
+    set_property(GLOBAL PROPERTY _MONITOR_INCLUDE_ROOT_${subsystem} TRUE)
   endif()
   set(${out} ${root} PARENT_SCOPE)
 endfunction()
@@ -91,6 +93,28 @@ function(_monitor_dist_file name file)
   set_target_properties(${name} PROPERTIES
     OUTPUT_NAME ${base} PREFIX "" SUFFIX "${suffix}"
     RUNTIME_OUTPUT_DIRECTORY ${MONITOR_DIST_DIR})
+  _monitor_register_shipped(${name} ${file})
+endfunction()
+
+# monitor_shipped_file(target SOURCE <file> DEST <path below dist>): a data file of the installed
+# folder, copied into dist/ after `target` is built (e.g. the tray icon beside the monitor).
+function(monitor_shipped_file target)
+  cmake_parse_arguments(ARG "" "SOURCE;DEST" "" ${ARGN})
+  get_filename_component(dir ${MONITOR_DIST_DIR}/${ARG_DEST} DIRECTORY)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${ARG_SOURCE} ${MONITOR_DIST_DIR}/${ARG_DEST})
+  _monitor_register_shipped(${target} ${ARG_DEST})
+endfunction()
+
+# What the installer packs: every file the helpers above put into dist/ and the targets that
+# put them there. installer/CMakeLists.txt reads both, so it is added after every folder of src/.
+function(_monitor_register_shipped target file)
+  set_property(GLOBAL APPEND PROPERTY MONITOR_SHIPPED_FILES ${file})
+  get_property(targets GLOBAL PROPERTY MONITOR_SHIPPED_TARGETS)
+  if(NOT target IN_LIST targets)
+    set_property(GLOBAL APPEND PROPERTY MONITOR_SHIPPED_TARGETS ${target})
+  endif()
 endfunction()
 
 # monitor_sees_emulated_mouse(target ...): programs that run with the emulated mouse's
