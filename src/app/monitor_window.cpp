@@ -14,6 +14,7 @@
 #include "hid/hid_data.h"
 #include "hid/hid_event.h"
 #include "hid/usage_and_page.h"
+#include "lang/component.h"
 #include "lang/dictionary.h"
 #include "lang/ui_language.h"
 #include "lang/win32_platform.h"
@@ -88,7 +89,9 @@ void MonitorWindow::CreateComponents() {
   dispatch_ =
       std::make_unique<MonitorDispatch>(hwnd_, *profiles_, *microphone_, *this, &FindConfigWindow);
 
-  uiLanguage1 = lang::CreateWin32Language(nullptr);
+  form_ = std::make_unique<lang::Component>(u"TZEZURAZMAIN", u"ZEZURAZMAIN", nullptr,
+                                            lang::ComponentKind::kForm);
+  uiLanguage1 = lang::CreateWin32Language(form_.get());
   uiLanguage1->SetActive(false);
   uiLanguage1->SetActiveLoadFromFile(false);
 

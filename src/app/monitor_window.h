@@ -23,6 +23,7 @@ class TuiHIDData;
 class TuiHIDEvent;
 }  // namespace hid
 namespace lang {
+class Component;
 class TuiLanguage;
 }
 
@@ -96,6 +97,9 @@ class MonitorWindow final : public LanguageApplier {
   std::unique_ptr<ProfileSource> profiles_;
   std::unique_ptr<Microphone> microphone_;
   std::unique_ptr<MonitorDispatch> dispatch_;
+  // The window as the language runtime sees it: the form that owns uiLanguage1, so that the
+  // window is one of the translated windows. Declared first: it outlives its component.
+  std::unique_ptr<lang::Component> form_;
   std::unique_ptr<lang::TuiLanguage> uiLanguage1;
   std::unique_ptr<hid::TuiHIDData> uiHIDData1;
   WindowTimer TimerDeviceArrial;

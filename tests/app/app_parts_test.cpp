@@ -16,6 +16,7 @@
 #include "profile/shared_texts.h"
 #include "lang/dictionary.h"
 #include "lang/string_list.h"
+#include "lang/ui_language.h"
 
 namespace {
 
@@ -167,6 +168,8 @@ TEST(MonitorWindow, WithoutAProfileManagerKeysAndReloadsDoNothingAndExitStillWor
   app::MonitorWindow window(::GetModuleHandleW(nullptr), nullptr);
   HWND w = window.handle();
   ASSERT_NE(w, nullptr);
+  // Its language component walks it when a language is chosen.
+  EXPECT_EQ(lang::TuiLanguage::uiParentFormCount(), 1);
   // No language to choose from: the texts stay as designed.
   wchar_t title[64] = {};
   ::GetWindowTextW(w, title, 64);
