@@ -34,16 +34,17 @@ int LanguageDesign::LocaleIndexOf(std::u16string_view id) const {
   return -1;
 }
 
-void LanguageDesign::Open(const StoreContent& store) {
-  opened_ = store;
+void LanguageDesign::Open(StoreContent store) {
+  opened_ = std::move(store);
   sources_.clear();
   // An empty source text is never looked up (an empty text translates to itself), and as a row
   // it would read as the end of the list.
-  for (const auto& line : store.original.Lines()) {
+  for (const auto& line : opened_.original.Lines()) {
     if (!line.empty()) sources_.push_back(line);
   }
+  opened_.original.Clear();  // the rows hold them now
   tabs_.clear();
-  for (const auto& language : store.languages) {
+  for (const auto& language : opened_.languages) {
     const int locale = LocaleIndexOf(language.id);
     if (locale < 0 || TabOfLanguage(language.id) >= 0) continue;
     tabs_.push_back(MakeTab(locales_[static_cast<std::size_t>(locale)]));

@@ -33,7 +33,7 @@ class LanguageDesign {
 
   // Replaces everything by `store`: one tab per language whose id is a locale id (the first
   // language of each id; "CH", "US" and the like get none), the first tab selected.
-  void Open(const StoreContent& store);
+  void Open(StoreContent store);
 
   // The supported locales, in the order the language drop-down lists them.
   const std::vector<LocaleEntry>& Locales() const { return locales_; }

@@ -68,7 +68,7 @@ DesignForm::DesignForm(HINSTANCE instance, OpenedStore opened)
   // The window's own texts follow the system's language when the store beside it has it.
   uiLanguage1 = lang::CreateWin32Language(&component_);
   uiLanguage1->SetLang(uiLanguage1->GetOSDefaultLang());
-  model_.Open(opened.content);
+  model_.Open(std::move(opened.content));
 
   RegisterClasses(instance, &DesignForm::WindowProc, &DesignForm::TextListProc);
   RECT r{0, 0, kFormWidth, kFormHeight};

@@ -26,7 +26,7 @@ bool Prepare(const lang::ToolCommand& command, OpenedStore& opened, lang::Langua
     PrintLine(opened.path + L": " + opened.problem, true);
     return false;
   }
-  design.Open(opened.content);
+  design.Open(std::move(opened.content));
   const int locale = design.LocaleIndexOf(command.language);
   if (locale < 0) {
     PrintLine(L"language " + win32::ToWide(command.language) + L" is not a locale of this system",
