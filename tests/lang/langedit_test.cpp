@@ -117,6 +117,20 @@ std::wstring MessageBoxText(HWND box) {
   return text;
 }
 
+// Waits for a message box of process `pid` whose text is in place (the box exists a moment
+// before its text does); null on timeout.
+HWND WaitForMessageBox(DWORD pid, std::wstring& text) {
+  HWND box = nullptr;
+  WaitFor(
+      [&] {
+        box = TopWindowOf(L"#32770", pid);
+        text = box ? MessageBoxText(box) : std::wstring();
+        return !text.empty();
+      },
+      15000);
+  return text.empty() ? nullptr : box;
+}
+
 class Langedit : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -251,9 +265,9 @@ TEST_F(Langedit, ASaveThatCannotReplaceTheFileSaysWhyAndLeavesItAsItWas) {
   AddLanguage(form, 0x0407);
   ::PostMessageW(form, WM_COMMAND, langtool::kIdSaveToFile, 0);
 
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (box = TopWindowOf(L"#32770", tool_.id())); }, 15000));
-  const std::wstring text = MessageBoxText(box);
+  std::wstring text;
+  HWND box = WaitForMessageBox(tool_.id(), text);
+  ASSERT_NE(box, nullptr);
   EXPECT_NE(text.find(L"could not be saved"), std::wstring::npos) << text;
   EXPECT_NE(text.find(Local()), std::wstring::npos) << text;
   EXPECT_NE(text.find(L"(error "), std::wstring::npos) << text;  // the system's reason
@@ -278,9 +292,10 @@ TEST_F(Langedit, AStoreThatCannotBeReadOpensEmptyWithAMessage) {
   const auto before = FileBytes(Local());
   HWND form = StartTool();
   ASSERT_NE(form, nullptr);
-  HWND box = nullptr;
-  ASSERT_TRUE(WaitFor([&] { return (box = TopWindowOf(L"#32770", tool_.id())); }, 15000));
-  EXPECT_NE(MessageBoxText(box).find(L"negative count"), std::wstring::npos) << MessageBoxText(box);
+  std::wstring text;
+  HWND box = WaitForMessageBox(tool_.id(), text);
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(text.find(L"negative count"), std::wstring::npos) << text;
   ::PostMessageW(box, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(WaitFor([&] { return !::IsWindow(box); }, 10000));
   EXPECT_TRUE(tool_.Running());
