@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -65,9 +66,15 @@ bool Xdotool(const std::wstring& arguments) {
   return ok;
 }
 
+// A window's text; WM_GETTEXT, since GetWindowText does not ask a control of another process.
 std::wstring Text(HWND w) {
-  wchar_t text[512] = {};
-  ::GetWindowTextW(w, text, 512);
+  std::wstring text(32768, L'\0');
+  DWORD_PTR length = 0;
+  if (!::SendMessageTimeoutW(w, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                             SMTO_NORMAL, 10000, &length)) {
+    return {};
+  }
+  text.resize(std::min<std::size_t>(length, text.size()));
   return text;
 }
 
@@ -284,6 +291,39 @@ TEST_F(Langedit, ASaveThatCannotReplaceTheFileSaysWhyAndLeavesItAsItWas) {
   // The edits stay in the window.
   EXPECT_TRUE(tool_.Running());
   EXPECT_EQ(TabCount(form), 2);
+}
+
+TEST_F(Langedit, TheTextListShowsTheSelectedLanguageAndReplacesTheSourceTexts) {
+  WritePreparedStore();
+  HWND form = StartTool();
+  ASSERT_NE(form, nullptr);
+  ::PostMessageW(form, WM_COMMAND, langtool::kIdTextList, 0);
+  HWND popup = nullptr;
+  ASSERT_TRUE(
+      WaitFor([&] { return (popup = TopWindowOf(langtool::kTextListClass, tool_.id())); }, 15000));
+  // Filled just after the pop-up is made.
+  HWND memo = nullptr;
+  std::wstring shown;
+  WaitFor(
+      [&] {
+        memo = ::GetDlgItem(popup, langtool::kIdMemo);
+        shown = memo ? Text(memo) : std::wstring();
+        return !shown.empty() && ::IsWindowVisible(popup);
+      },
+      15000);
+  EXPECT_NE(shown.find(L"Exit=Quitter\r\n"), std::wstring::npos) << shown;
+  EXPECT_NE(shown.find(L"About=About\r\n"), std::wstring::npos) << shown;
+  EXPECT_FALSE(::IsWindowEnabled(form));  // modal
+
+  ::SendMessageW(memo, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Exit=Sortie\r\nNew=Neuf\r\n"));
+  ::SendMessageW(popup, WM_COMMAND, langtool::kIdSaveTextList, 0);
+  EXPECT_FALSE(::IsWindow(popup));
+  EXPECT_TRUE(::IsWindowEnabled(form));
+  ::SendMessageW(form, WM_COMMAND, langtool::kIdSaveToFile, 0);
+  const auto store = ReadStoreFile(Local());
+  EXPECT_EQ(store.original.Text(), u"Exit\r\nNew\r\n");
+  ASSERT_EQ(store.languages.size(), 1u);
+  EXPECT_EQ(store.languages[0].translations.Text(), u"Exit=Sortie\r\nNew=Neuf\r\n");
 }
 
 TEST_F(Langedit, AStoreThatCannotBeReadOpensEmptyWithAMessage) {

@@ -464,9 +464,12 @@ LRESULT CALLBACK DesignForm::CellEditProc(HWND hwnd, UINT message, WPARAM wp, LP
     case WM_CHAR:
       if (wp == L'\r' || wp == 27) return 0;  // no beep for the keys handled above
       break;
-    case WM_KILLFOCUS:
+    case WM_KILLFOCUS: {
+      // Ending the edit destroys this box: its own handling comes first.
+      const LRESULT result = ::DefSubclassProc(hwnd, message, wp, lp);
       form->EndEdit(true);
-      break;
+      return result;
+    }
     case WM_NCDESTROY:
       ::RemoveWindowSubclass(hwnd, &DesignForm::CellEditProc, 1);
       break;
