@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/design_model.h"
+#include "lang/tool/design_model.h"
 #include "lang/store.h"
 #include "lang/win32_platform.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "lang/design_model.h"
-#include "lang/po_file.h"
+#include "lang/tool/design_model.h"
+#include "lang/tool/po_file.h"
 #include "lang/store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -25,7 +25,7 @@ class TuiHIDEvent;
 namespace lang {
 class Component;
 class TuiLanguage;
-}
+}  // namespace lang
 
 namespace app {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "lang/tool/design_form.h"
-#include "lang/tool/tool_cli.h"
-#include "lang/tool_command_line.h"
+#include "lang/tool/win32_design_form.h"
+#include "lang/tool/win32_po_commands.h"
+#include "lang/tool/command_line.h"
 #include "win32/error_report.h"
 #include "win32/wide.h"
 

@@ -1,11 +1,11 @@
-#include "lang/tool/tool_cli.h"
+#include "lang/tool/win32_po_commands.h"
 
 #include <windows.h>
 
-#include "lang/design_model.h"
-#include "lang/po_file.h"
+#include "lang/tool/design_model.h"
+#include "lang/tool/po_file.h"
 #include "lang/store.h"
-#include "lang/tool/tool_files.h"
+#include "lang/tool/win32_files.h"
 #include "win32/atomic_file.h"
 #include "win32/wide.h"
 

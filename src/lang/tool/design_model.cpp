@@ -1,4 +1,4 @@
-#include "lang/design_model.h"
+#include "lang/tool/design_model.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lang/design_model.h"
+#include "lang/tool/design_model.h"
 #include "lang/store.h"
 
 namespace langtool {

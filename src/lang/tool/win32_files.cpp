@@ -1,4 +1,4 @@
-#include "lang/tool/tool_files.h"
+#include "lang/tool/win32_files.h"
 
 #include <cwchar>
 

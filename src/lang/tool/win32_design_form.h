@@ -10,8 +10,8 @@
 #include <string>
 
 #include "lang/component.h"
-#include "lang/design_model.h"
-#include "lang/tool/tool_files.h"
+#include "lang/tool/design_model.h"
+#include "lang/tool/win32_files.h"
 
 namespace lang {
 class TuiLanguage;

@@ -1,4 +1,4 @@
-#include "lang/po_file.h"
+#include "lang/tool/po_file.h"
 
 #include <cctype>
 #include <cstdint>

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "app/monitor_process.h"
-#include "app/monitor_settings.h"
+#include "monitor_process.h"
+#include "monitor_settings.h"
 #include "lang/store.h"
-#include "lang/tool/design_form.h"
+#include "lang/tool/win32_design_form.h"
 #include "support/emulated_mouse.h"
 #include "win32/handle.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "lang/platform.h"
-#include "lang/po_file.h"
+#include "lang/tool/po_file.h"
 #include "lang/store.h"
 
 namespace lang {

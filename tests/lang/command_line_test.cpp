@@ -1,4 +1,4 @@
-#include "lang/tool_command_line.h"
+#include "lang/tool/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The tool without its window: PO export and import for translation pipelines.
 #pragma once
 
-#include "lang/tool_command_line.h"
+#include "lang/tool/command_line.h"
 
 namespace langtool {
 

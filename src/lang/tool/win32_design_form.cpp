@@ -1,4 +1,4 @@
-#include "lang/tool/design_form.h"
+#include "lang/tool/win32_design_form.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lang/dictionary.h"
-#include "lang/po_file.h"
+#include "lang/tool/po_file.h"
 #include "lang/ui_language.h"
 #include "lang/win32_platform.h"
 #include "win32/atomic_file.h"
