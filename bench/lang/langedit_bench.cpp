@@ -45,9 +45,9 @@ void Print(const char* what, const Stats& s, const char* unit = "ms") {
               unit);
 }
 
-std::wstring Windows(const char* unix_path) {
+std::wstring Windows(const char* unixPath) {
   std::wstring w = L"Z:";
-  for (const char* p = unix_path; *p; ++p) w += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+  for (const char* p = unixPath; *p; ++p) w += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
   return w;
 }
 
@@ -73,11 +73,11 @@ lang::StoreContent BigStore(const std::vector<lang::LocaleEntry>& locales) {
 }
 
 struct Run {
-  double open_ms = 0;
-  double save_ms = 0;
-  double null_ms = 0;
-  double private_mb = 0;
-  double peak_mb = 0;
+  double openMs = 0;
+  double saveMs = 0;
+  double nullMs = 0;
+  double privateMb = 0;
+  double peakMb = 0;
 };
 
 HWND FormOf(DWORD pid) {
@@ -112,21 +112,21 @@ bool RunTool(const std::wstring& store, Run& run) {
   }
   DWORD_PTR result = 0;
   bool ok = form && ::SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
-  run.open_ms = Ms(t0);
+  run.openMs = Ms(t0);
   if (ok) {
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;
     ::GetProcessMemoryInfo(pi.hProcess, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
                            sizeof memory);
-    run.private_mb = memory.PagefileUsage / 1048576.0;
-    run.peak_mb = memory.PeakWorkingSetSize / 1048576.0;
+    run.privateMb = memory.PagefileUsage / 1048576.0;
+    run.peakMb = memory.PeakWorkingSetSize / 1048576.0;
     auto t1 = Clock::now();
     ok = ::SendMessageTimeoutW(form, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
-    run.null_ms = Ms(t1);
+    run.nullMs = Ms(t1);
     t1 = Clock::now();
     ok = ok &&
          ::SendMessageTimeoutW(form, WM_COMMAND, kIdSaveToFile, 0, SMTO_NORMAL, 60000, &result);
-    run.save_ms = Ms(t1);
+    run.saveMs = Ms(t1);
     ::PostMessageW(form, WM_CLOSE, 0, 0);
   }
   if (::WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) {
@@ -154,64 +154,64 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring folder =
       std::wstring(temp) + L"langedit-bench-" + std::to_wstring(::GetCurrentProcessId()) + L"\\";
   ::CreateDirectoryW(folder.c_str(), nullptr);
-  const std::wstring big_file = folder + L"big.local";
-  const std::wstring empty_file = folder + L"empty.local";
-  lang::WriteFileBytes(std::u16string(big_file.begin(), big_file.end()), bytes);
-  lang::WriteFileBytes(std::u16string(empty_file.begin(), empty_file.end()),
+  const std::wstring bigFile = folder + L"big.local";
+  const std::wstring emptyFile = folder + L"empty.local";
+  lang::WriteFileBytes(std::u16string(bigFile.begin(), bigFile.end()), bytes);
+  lang::WriteFileBytes(std::u16string(emptyFile.begin(), emptyFile.end()),
                        lang::WriteStore({}, {}));
   std::printf("store: %d languages x %d source texts, %.1f MB; %d runs each\n", kLanguages, kTexts,
               bytes.size() / 1048576.0, runs);
 
   // The model alone, in this process: read, open, rebuild, write.
-  std::vector<double> model_open, model_save;
+  std::vector<double> modelOpen, modelSave;
   for (int i = 0; i < runs; ++i) {
     auto t0 = Clock::now();
     lang::StoreContent read;
     lang::ReadStore(bytes.data(), bytes.size(), read);
     lang::LanguageDesign design(locales);
     design.Open(std::move(read));
-    model_open.push_back(Ms(t0));
+    modelOpen.push_back(Ms(t0));
     t0 = Clock::now();
     const auto store = design.BuildStore();
     const auto written = lang::WriteStore(store.original, store.languages);
-    model_save.push_back(Ms(t0));
+    modelSave.push_back(Ms(t0));
     if (written != bytes) std::printf("  (the rebuilt store differs from the one opened)\n");
   }
   std::printf("model in this process:\n");
-  Print("read + open (50 tabs)", Summarise(model_open));
-  Print("rebuild + write to memory", Summarise(model_save));
+  Print("read + open (50 tabs)", Summarise(modelOpen));
+  Print("rebuild + write to memory", Summarise(modelSave));
 
-  std::vector<double> open_big, open_empty, save_big, save_empty, round_trip, priv_big, priv_empty,
-      peak_big, peak_empty;
+  std::vector<double> openBig, openEmpty, saveBig, saveEmpty, roundTrip, privBig, privEmpty,
+      peakBig, peakEmpty;
   for (int i = 0; i < runs; ++i) {
-    Run big_run, empty_run;
-    if (!RunTool(empty_file, empty_run) || !RunTool(big_file, big_run)) {
+    Run bigRun, emptyRun;
+    if (!RunTool(emptyFile, emptyRun) || !RunTool(bigFile, bigRun)) {
       std::printf("the tool did not start or answer\n");
       return 1;
     }
-    open_big.push_back(big_run.open_ms);
-    open_empty.push_back(empty_run.open_ms);
-    save_big.push_back(big_run.save_ms);
-    save_empty.push_back(empty_run.save_ms);
-    round_trip.push_back(big_run.null_ms);
-    priv_big.push_back(big_run.private_mb);
-    priv_empty.push_back(empty_run.private_mb);
-    peak_big.push_back(big_run.peak_mb);
-    peak_empty.push_back(empty_run.peak_mb);
+    openBig.push_back(bigRun.openMs);
+    openEmpty.push_back(emptyRun.openMs);
+    saveBig.push_back(bigRun.saveMs);
+    saveEmpty.push_back(emptyRun.saveMs);
+    roundTrip.push_back(bigRun.nullMs);
+    privBig.push_back(bigRun.privateMb);
+    privEmpty.push_back(emptyRun.privateMb);
+    peakBig.push_back(bigRun.peakMb);
+    peakEmpty.push_back(emptyRun.peakMb);
   }
   std::printf("LANGEDIT.EXE (a process per run):\n");
-  Print("start until the window is ready, large store", Summarise(open_big));
-  Print("  floor: the same, empty store", Summarise(open_empty));
-  Print("save, large store", Summarise(save_big));
-  Print("  floor: save, empty store", Summarise(save_empty));
-  Print("  floor: message round trip", Summarise(round_trip));
-  Print("committed private bytes, large store", Summarise(priv_big), "MB");
-  Print("  floor: empty store", Summarise(priv_empty), "MB");
-  Print("peak working set, large store", Summarise(peak_big), "MB");
-  Print("  floor: empty store", Summarise(peak_empty), "MB");
+  Print("start until the window is ready, large store", Summarise(openBig));
+  Print("  floor: the same, empty store", Summarise(openEmpty));
+  Print("save, large store", Summarise(saveBig));
+  Print("  floor: save, empty store", Summarise(saveEmpty));
+  Print("  floor: message round trip", Summarise(roundTrip));
+  Print("committed private bytes, large store", Summarise(privBig), "MB");
+  Print("  floor: empty store", Summarise(privEmpty), "MB");
+  Print("peak working set, large store", Summarise(peakBig), "MB");
+  Print("  floor: empty store", Summarise(peakEmpty), "MB");
 
-  ::DeleteFileW(big_file.c_str());
-  ::DeleteFileW(empty_file.c_str());
+  ::DeleteFileW(bigFile.c_str());
+  ::DeleteFileW(emptyFile.c_str());
   ::RemoveDirectoryW(folder.c_str());
   return 0;
 }

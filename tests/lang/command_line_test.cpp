@@ -58,7 +58,7 @@ TEST(ToolCommandLine, ReadsTheStoreAndOneAction) {
     EXPECT_EQ(command.action, c.action);
     EXPECT_EQ(command.store, c.store);
     EXPECT_EQ(command.language, c.language);
-    EXPECT_EQ(command.po_file, c.po);
+    EXPECT_EQ(command.poFile, c.po);
   }
 }
 

@@ -224,9 +224,9 @@ TEST(LanguageDesign, PoMessagesExportAndImportByMsgid) {
       {u"Exit", u"A\r\nB", false},
   };
   const auto counts = lang::ImportMessages(d, 0, in);
-  EXPECT_EQ(counts.added_sources, 2);
+  EXPECT_EQ(counts.addedSources, 2);
   EXPECT_EQ(counts.translated, 2);
-  EXPECT_EQ(counts.fuzzy_skipped, 1);
+  EXPECT_EQ(counts.fuzzySkipped, 1);
   EXPECT_EQ(counts.unstorable, 2);
   EXPECT_EQ(d.Sources(), (std::vector<std::u16string>{u"About", u"Config", u"Exit", u"Zoom"}));
   EXPECT_EQ(d.Tab(0).cells, (std::vector<std::u16string>{u"\u00dcber", u"Config", u"Beenden",

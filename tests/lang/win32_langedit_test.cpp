@@ -37,8 +37,8 @@ bool Xdotool(const std::wstring& arguments) {
   static int calls = 0;
   const std::wstring status = L"/tmp/langedit-test-" + std::to_wstring(::GetCurrentProcessId()) +
                               L"-" + std::to_wstring(++calls) + L".status";
-  std::wstring windows_status = L"Z:" + status;
-  for (auto& c : windows_status) c = c == L'/' ? L'\\' : c;
+  std::wstring windowsStatus = L"Z:" + status;
+  for (auto& c : windowsStatus) c = c == L'/' ? L'\\' : c;
   std::wstring command =
       L"Z:\\bin\\sh -c \"xdotool " + arguments + L"; echo $? > " + status + L"\"";
   STARTUPINFOW si{};
@@ -54,11 +54,11 @@ bool Xdotool(const std::wstring& arguments) {
   std::vector<std::uint8_t> result;
   WaitFor(
       [&] {
-        return lang::ReadFileBytes(U16(windows_status), result) == lang::StoreStatus::kOk &&
+        return lang::ReadFileBytes(U16(windowsStatus), result) == lang::StoreStatus::kOk &&
                !result.empty() && result.back() == '\n';
       },
       30000);
-  ::DeleteFileW(windows_status.c_str());
+  ::DeleteFileW(windowsStatus.c_str());
   const bool ok = result.size() == 2 && result[0] == '0';
   if (!ok) {
     ADD_FAILURE() << "xdotool " << std::string(arguments.begin(), arguments.end()) << " failed";
@@ -214,9 +214,9 @@ TEST_F(Langedit, ATranslationTypedIntoTheGridIsSavedAndTheMonitorShowsIt) {
   RECT g{}, h{};
   ::GetWindowRect(grid, &g);
   ::GetWindowRect(header, &h);
-  const std::wstring first_row =
+  const std::wstring firstRow =
       std::to_wstring(g.left + 450) + L" " + std::to_wstring(h.bottom + 6);
-  ASSERT_TRUE(Xdotool(L"mousemove " + first_row + L" click 1"));
+  ASSERT_TRUE(Xdotool(L"mousemove " + firstRow + L" click 1"));
   ASSERT_TRUE(Xdotool(L"key --delay 60 Down Down Down Return"));
   ASSERT_TRUE(Xdotool(L"type --delay 40 Maustreiber"));
   ASSERT_TRUE(Xdotool(L"key --delay 60 Return Down Return"));

@@ -18,7 +18,7 @@ bool IsLanguageId(const std::u16string& id) {
 
 ToolCommand ParseToolCommandLine(const std::vector<std::u16string>& args) {
   ToolCommand command;
-  bool has_store = false;
+  bool hasStore = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::u16string& arg = args[i];
     if (arg == u"--export-po" || arg == u"--import-po") {
@@ -33,7 +33,7 @@ ToolCommand ParseToolCommandLine(const std::vector<std::u16string>& args) {
       command.action =
           arg == u"--export-po" ? ToolCommand::Action::kExportPo : ToolCommand::Action::kImportPo;
       command.language = args[i + 1];
-      command.po_file = args[i + 2];
+      command.poFile = args[i + 2];
       i += 2;
       if (!IsLanguageId(command.language)) {
         command.error = u"not a language id (four hexadecimal digits): " + command.language;
@@ -44,9 +44,9 @@ ToolCommand ParseToolCommandLine(const std::vector<std::u16string>& args) {
     } else if (arg.size() > 1 && arg[0] == u'-' && arg[1] == u'-') {
       command.error = u"unknown option " + arg;
       return command;
-    } else if (!has_store && !arg.empty()) {
+    } else if (!hasStore && !arg.empty()) {
       command.store = arg;
-      has_store = true;
+      hasStore = true;
     } else {
       command.error = u"more than one store file: " + arg;
       return command;

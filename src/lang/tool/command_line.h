@@ -14,7 +14,7 @@ struct ToolCommand {
   Action action = Action::kWindow;
   std::u16string store;     // empty: "ui.local" in the program's folder
   std::u16string language;  // the language id, for the PO actions
-  std::u16string po_file;
+  std::u16string poFile;
   std::u16string error;  // empty when the command line was understood
 };
 

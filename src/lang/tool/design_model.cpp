@@ -49,7 +49,7 @@ void LanguageDesign::Open(StoreContent store) {
     if (locale < 0 || TabOfLanguage(language.id) >= 0) continue;
     tabs_.push_back(MakeTab(locales_[static_cast<std::size_t>(locale)]));
   }
-  first_visible_ = 0;
+  firstVisible_ = 0;
   selected_ = tabs_.empty() ? -1 : 0;
   modified_ = false;
 }
@@ -72,39 +72,39 @@ int LanguageDesign::TabOfLanguage(std::u16string_view id) const {
 bool LanguageDesign::Select(int index) {
   if (index < 0 || index >= TabCount()) return false;
   selected_ = index;
-  if (selected_ < first_visible_) first_visible_ = selected_;
-  if (selected_ >= first_visible_ + kVisibleTabs) first_visible_ = selected_ - kVisibleTabs + 1;
+  if (selected_ < firstVisible_) firstVisible_ = selected_;
+  if (selected_ >= firstVisible_ + kVisibleTabs) firstVisible_ = selected_ - kVisibleTabs + 1;
   return true;
 }
 
 int LanguageDesign::VisibleCount() const {
-  return std::min(kVisibleTabs, TabCount() - first_visible_);
+  return std::min(kVisibleTabs, TabCount() - firstVisible_);
 }
 
 bool LanguageDesign::NextPage() {
-  if (TabCount() - first_visible_ <= kVisibleTabs) return false;
-  ++first_visible_;
+  if (TabCount() - firstVisible_ <= kVisibleTabs) return false;
+  ++firstVisible_;
   KeepSelectionVisible();
   return true;
 }
 
 bool LanguageDesign::PrevPage() {
-  if (first_visible_ <= 0) return false;
-  --first_visible_;
+  if (firstVisible_ <= 0) return false;
+  --firstVisible_;
   KeepSelectionVisible();
   return true;
 }
 
 void LanguageDesign::KeepSelectionVisible() {
   // No page may start so late that fewer tabs are shown than there are to show.
-  first_visible_ = std::max(0, std::min(first_visible_, TabCount() - kVisibleTabs));
+  firstVisible_ = std::max(0, std::min(firstVisible_, TabCount() - kVisibleTabs));
   if (selected_ < 0) return;
-  selected_ = std::clamp(selected_, first_visible_, first_visible_ + VisibleCount() - 1);
+  selected_ = std::clamp(selected_, firstVisible_, firstVisible_ + VisibleCount() - 1);
 }
 
-int LanguageDesign::AddLanguage(int locale_index) {
-  if (locale_index < 0 || locale_index >= static_cast<int>(locales_.size())) return -1;
-  const LocaleEntry& locale = locales_[static_cast<std::size_t>(locale_index)];
+int LanguageDesign::AddLanguage(int localeIndex) {
+  if (localeIndex < 0 || localeIndex >= static_cast<int>(locales_.size())) return -1;
+  const LocaleEntry& locale = locales_[static_cast<std::size_t>(localeIndex)];
   int tab = TabOfLanguage(locale.id);
   if (tab < 0) {
     tabs_.push_back(MakeTab(locale));
@@ -277,10 +277,10 @@ PoImportCounts ImportMessages(LanguageDesign& design, int tab,
       ++counts.unstorable;
       continue;
     }
-    if (design.AddSourceText(message.source)) ++counts.added_sources;
+    if (design.AddSourceText(message.source)) ++counts.addedSources;
     if (message.translation.empty()) continue;
     if (message.fuzzy) {
-      ++counts.fuzzy_skipped;
+      ++counts.fuzzySkipped;
       continue;
     }
     if (design.SetTranslation(tab, design.RowOf(message.source), message.translation)) {

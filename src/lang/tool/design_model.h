@@ -53,17 +53,17 @@ class LanguageDesign {
   bool Select(int index);
 
   // The first of the (at most kVisibleTabs) tabs shown.
-  int FirstVisible() const { return first_visible_; }
+  int FirstVisible() const { return firstVisible_; }
   int VisibleCount() const;
   // Page by one tab. Next moves only while more than kVisibleTabs tabs lie from the start on;
   // Prev only above the first tab. A selection paged out of view moves to the nearest shown tab.
   bool NextPage();
   bool PrevPage();
 
-  // Adds a tab for the locale at `locale_index` (translations from the opened store when it
+  // Adds a tab for the locale at `localeIndex` (translations from the opened store when it
   // held that language) and selects it; a language that has a tab already is only selected.
   // Returns the tab's index, or -1 for an index outside the locales.
-  int AddLanguage(int locale_index);
+  int AddLanguage(int localeIndex);
   // Removes the selected tab; the tab before it (or the first) is selected next.
   bool DeleteLanguage();
 
@@ -108,7 +108,7 @@ class LanguageDesign {
   std::vector<std::u16string> sources_;
   std::vector<DesignTab> tabs_;
   int selected_ = -1;
-  int first_visible_ = 0;
+  int firstVisible_ = 0;
   bool modified_ = false;
 };
 
@@ -117,10 +117,10 @@ class LanguageDesign {
 std::vector<PoMessage> ExportMessages(const LanguageDesign& design, int tab);
 
 struct PoImportCounts {
-  int added_sources = 0;  // msgids that were not source texts yet
-  int translated = 0;     // cells set from a msgstr
-  int fuzzy_skipped = 0;  // translations flagged fuzzy, left out
-  int unstorable = 0;     // messages holding CR LF, which a store line cannot
+  int addedSources = 0;  // msgids that were not source texts yet
+  int translated = 0;    // cells set from a msgstr
+  int fuzzySkipped = 0;  // translations flagged fuzzy, left out
+  int unstorable = 0;    // messages holding CR LF, which a store line cannot
 };
 
 // Matches `messages` to the rows of tab `tab` by source text: unknown source texts are added,

@@ -62,8 +62,8 @@ void AppendEscaped(std::string& out, std::string_view utf8) {
 // empty first one, as translators' editors write them.
 void AppendField(std::string& out, std::string_view keyword, std::string_view utf8) {
   out += keyword;
-  const std::size_t first_break = utf8.find('\n');
-  if (first_break == std::string_view::npos || first_break + 1 == utf8.size()) {
+  const std::size_t firstBreak = utf8.find('\n');
+  if (firstBreak == std::string_view::npos || firstBreak + 1 == utf8.size()) {
     out += " \"";
     AppendEscaped(out, utf8);
     out += "\"\n";
@@ -125,11 +125,11 @@ class PoParser {
       }
       if (keyword == "msgid") {
         if (!Finish()) break;
-        has_id_ = true;
+        hasId_ = true;
         current_ = &id_;
       } else if (keyword == "msgstr") {
-        if (!has_id_ || has_str_) return Fail(u"msgstr without its msgid");
-        has_str_ = true;
+        if (!hasId_ || hasStr_) return Fail(u"msgstr without its msgid");
+        hasStr_ = true;
         current_ = &str_;
       } else {
         return Fail(u"unknown keyword");
@@ -150,7 +150,7 @@ class PoParser {
     line_ = text_.substr(pos_, end - pos_);
     if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
     pos_ = end + 1;
-    ++line_number_;
+    ++lineNumber_;
     return true;
   }
 
@@ -161,13 +161,13 @@ class PoParser {
   }
 
   PoReadResult Fail(std::u16string_view what) {
-    if (result_.ok()) result_.error = LineError(line_number_, what);
+    if (result_.ok()) result_.error = LineError(lineNumber_, what);
     result_.messages.clear();
     return std::move(result_);
   }
 
   bool SetError(std::u16string_view what) {
-    result_.error = LineError(line_number_, what);
+    result_.error = LineError(lineNumber_, what);
     return false;
   }
 
@@ -250,8 +250,8 @@ class PoParser {
   bool Finish() {
     current_ = nullptr;
     // Comments and flags before an entry belong to it.
-    if (!has_id_) return true;
-    if (!has_str_) return SetError(u"msgid without its msgstr");
+    if (!hasId_) return true;
+    if (!hasStr_) return SetError(u"msgid without its msgstr");
     auto source = FromUtf8Strict(id_);
     auto translation = FromUtf8Strict(str_);
     if (!source || !translation) return SetError(u"text that is not UTF-8");
@@ -262,7 +262,7 @@ class PoParser {
     }
     id_.clear();
     str_.clear();
-    has_id_ = has_str_ = fuzzy_ = false;
+    hasId_ = hasStr_ = fuzzy_ = false;
     return true;
   }
 
@@ -297,13 +297,13 @@ class PoParser {
   std::string_view text_;
   std::size_t pos_ = 0;
   std::string_view line_;
-  std::size_t line_number_ = 0;
+  std::size_t lineNumber_ = 0;
   PoReadResult result_;
   std::string id_;
   std::string str_;
   std::string* current_ = nullptr;
-  bool has_id_ = false;
-  bool has_str_ = false;
+  bool hasId_ = false;
+  bool hasStr_ = false;
   bool fuzzy_ = false;
 };
 
@@ -382,8 +382,8 @@ std::string WritePo(const PoLanguage& language, const std::vector<PoMessage>& me
   };
 
   std::string name, id, iso, date;
-  if (!utf8(language.name, name) || !utf8(language.id, id) || !utf8(language.iso_code, iso) ||
-      !utf8(language.revision_date, date)) {
+  if (!utf8(language.name, name) || !utf8(language.id, id) || !utf8(language.isoCode, iso) ||
+      !utf8(language.revisionDate, date)) {
     return {};
   }
   // Header values hold no line breaks: a value is one header line.

@@ -18,10 +18,10 @@ struct PoMessage {
 
 // What the header of an exported file says about the language.
 struct PoLanguage {
-  std::u16string id;             // the store's language id ("0407")
-  std::u16string name;           // its display name ("German (Germany)")
-  std::u16string iso_code;       // the gettext language code ("de_DE"); may be empty
-  std::u16string revision_date;  // "YYYY-MM-DD HH:MM+ZZZZ"; may be empty
+  std::u16string id;            // the store's language id ("0407")
+  std::u16string name;          // its display name ("German (Germany)")
+  std::u16string isoCode;       // the gettext language code ("de_DE"); may be empty
+  std::u16string revisionDate;  // "YYYY-MM-DD HH:MM+ZZZZ"; may be empty
 };
 
 // The PO file of one language. Texts that are not valid UTF-16 (an unpaired surrogate) cannot be

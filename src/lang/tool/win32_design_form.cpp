@@ -86,7 +86,7 @@ DesignForm::DesignForm(HINSTANCE instance, OpenedStore opened)
 }
 
 DesignForm::~DesignForm() {
-  if (text_list_) ::DestroyWindow(text_list_);
+  if (textList_) ::DestroyWindow(textList_);
   if (hwnd_) ::DestroyWindow(hwnd_);
   if (font_) ::DeleteObject(font_);
 }
@@ -271,7 +271,7 @@ void DesignForm::CreateStatusBar() {
                                      WS_CHILD | WS_VISIBLE | item.style, x, 8, item.width, 24,
                                      status_, reinterpret_cast<HMENU>(item.id), instance_, nullptr);
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (item.id == kIdConstText) const_text_ = control;
+    if (item.id == kIdConstText) constText_ = control;
     x += item.width + 6;
   }
   ::SetWindowSubclass(status_, &DesignForm::ForwardCommands, 1, reinterpret_cast<DWORD_PTR>(this));
@@ -338,7 +338,7 @@ void DesignForm::OnCommand(int id) {
       return;
     case kIdAddConstText:
       EndEdit(true);
-      if (model_.AddSourceText(win32::FromWide(WindowText(const_text_)))) ShowRows();
+      if (model_.AddSourceText(win32::FromWide(WindowText(constText_)))) ShowRows();
       return;
     case kIdDeleteItem: {
       EndEdit(false);
@@ -380,16 +380,16 @@ LRESULT DesignForm::OnNotify(const NMHDR& header) {
       auto& info = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header));
       if (!(info.item.mask & LVIF_TEXT) || info.item.cchTextMax <= 0) return 0;
       const int row = info.item.iItem;
-      cell_text_ = row >= 0 && row < model_.RowCount()
-                       ? win32::ToWide(info.item.iSubItem == 0
-                                           ? model_.Sources()[static_cast<std::size_t>(row)]
-                                           : model_.Translation(model_.Selected(), row))
-                       : std::wstring();
+      cellText_ = row >= 0 && row < model_.RowCount()
+                      ? win32::ToWide(info.item.iSubItem == 0
+                                          ? model_.Sources()[static_cast<std::size_t>(row)]
+                                          : model_.Translation(model_.Selected(), row))
+                      : std::wstring();
       // Line breaks would show as boxes; the cell shows them as spaces.
-      const auto n = std::min<std::size_t>(cell_text_.size(),
+      const auto n = std::min<std::size_t>(cellText_.size(),
                                            static_cast<std::size_t>(info.item.cchTextMax - 1));
       for (std::size_t i = 0; i < n; ++i) {
-        const wchar_t c = cell_text_[i];
+        const wchar_t c = cellText_[i];
         info.item.pszText[i] = (c == L'\r' || c == L'\n' || c == L'\t') ? L' ' : c;
       }
       info.item.pszText[n] = L'\0';
@@ -432,20 +432,20 @@ void DesignForm::BeginEdit(int row) {
                       reinterpret_cast<LPARAM>(&cell))) {
     return;
   }
-  edit_row_ = row;
-  cell_edit_ = ::CreateWindowExW(0, WC_EDITW,
-                                 win32::ToWide(model_.Translation(model_.Selected(), row)).c_str(),
-                                 WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, cell.left,
-                                 cell.top, cell.right - cell.left, cell.bottom - cell.top + 2,
-                                 grid_, reinterpret_cast<HMENU>(kIdCellEdit), instance_, nullptr);
-  if (!cell_edit_) {
-    edit_row_ = -1;
+  editRow_ = row;
+  cellEdit_ = ::CreateWindowExW(0, WC_EDITW,
+                                win32::ToWide(model_.Translation(model_.Selected(), row)).c_str(),
+                                WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, cell.left,
+                                cell.top, cell.right - cell.left, cell.bottom - cell.top + 2, grid_,
+                                reinterpret_cast<HMENU>(kIdCellEdit), instance_, nullptr);
+  if (!cellEdit_) {
+    editRow_ = -1;
     return;
   }
-  ::SendMessageW(cell_edit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  ::SetWindowSubclass(cell_edit_, &DesignForm::CellEditProc, 1, reinterpret_cast<DWORD_PTR>(this));
-  ::SendMessageW(cell_edit_, EM_SETSEL, 0, -1);
-  ::SetFocus(cell_edit_);
+  ::SendMessageW(cellEdit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  ::SetWindowSubclass(cellEdit_, &DesignForm::CellEditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+  ::SendMessageW(cellEdit_, EM_SETSEL, 0, -1);
+  ::SetFocus(cellEdit_);
 }
 
 LRESULT CALLBACK DesignForm::CellEditProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, UINT_PTR,
@@ -480,12 +480,12 @@ LRESULT CALLBACK DesignForm::CellEditProc(HWND hwnd, UINT message, WPARAM wp, LP
 }
 
 void DesignForm::EndEdit(bool commit) {
-  if (!cell_edit_) return;
+  if (!cellEdit_) return;
   // Cleared first: destroying the box takes its focus away, which ends the edit again.
-  HWND edit = cell_edit_;
-  const int row = edit_row_;
-  cell_edit_ = nullptr;
-  edit_row_ = -1;
+  HWND edit = cellEdit_;
+  const int row = editRow_;
+  cellEdit_ = nullptr;
+  editRow_ = -1;
   if (commit) {
     model_.SetTranslation(model_.Selected(), row, win32::FromWide(WindowText(edit)));
   }
@@ -494,37 +494,37 @@ void DesignForm::EndEdit(bool commit) {
 }
 
 void DesignForm::OpenTextList() {
-  if (model_.Selected() < 0 || text_list_) return;
+  if (model_.Selected() < 0 || textList_) return;
   RECT bar{};
   ::GetWindowRect(toolbar_, &bar);
-  text_list_ =
+  textList_ =
       ::CreateWindowExW(WS_EX_DLGMODALFRAME, kTextListClass, T(L"Get/Set Text List").c_str(),
                         WS_POPUP | WS_CAPTION | WS_SYSMENU, bar.left, bar.bottom, kTextListWidth,
                         kTextListHeight, hwnd_, nullptr, instance_, this);
-  if (!text_list_) return;
+  if (!textList_) return;
   RECT client{};
-  ::GetClientRect(text_list_, &client);
+  ::GetClientRect(textList_, &client);
   HWND memo = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, nullptr,
                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
                                     ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
-                                4, 4, client.right - 8, client.bottom - 40, text_list_,
+                                4, 4, client.right - 8, client.bottom - 40, textList_,
                                 reinterpret_cast<HMENU>(kIdMemo), instance_, nullptr);
   HWND save =
       ::CreateWindowExW(0, WC_BUTTONW, T(L"Save").c_str(), WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON,
-                        client.right - 94, client.bottom - 32, 90, 26, text_list_,
+                        client.right - 94, client.bottom - 32, 90, 26, textList_,
                         reinterpret_cast<HMENU>(kIdSaveTextList), instance_, nullptr);
   ::SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   ::SendMessageW(save, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   // A memo limits its text to 32 K characters unless told otherwise.
   ::SendMessageW(memo, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
   ::SetWindowTextW(memo, win32::ToWide(model_.TextList()).c_str());
-  ::ShowWindow(text_list_, SW_SHOW);
+  ::ShowWindow(textList_, SW_SHOW);
   ::SetFocus(memo);
 
   // Modal: the window waits until the list is saved or closed.
   ::EnableWindow(hwnd_, FALSE);
   MSG msg;
-  while (text_list_) {
+  while (textList_) {
     const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
     if (got <= 0) {
       if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
@@ -534,7 +534,7 @@ void DesignForm::OpenTextList() {
     ::DispatchMessageW(&msg);
   }
   ::EnableWindow(hwnd_, TRUE);
-  if (text_list_) ::DestroyWindow(text_list_);
+  if (textList_) ::DestroyWindow(textList_);
   ::SetActiveWindow(hwnd_);
 }
 
@@ -557,7 +557,7 @@ LRESULT CALLBACK DesignForm::TextListProc(HWND hwnd, UINT message, WPARAM wp, LP
       ::DestroyWindow(hwnd);
       return 0;
     }
-    if (message == WM_NCDESTROY) form->text_list_ = nullptr;
+    if (message == WM_NCDESTROY) form->textList_ = nullptr;
   }
   return ::DefWindowProcW(hwnd, message, wp, lp);
 }
@@ -655,8 +655,8 @@ void DesignForm::ImportPo() {
   const auto counts = lang::ImportMessages(model_, tab, read.messages);
   ShowRows();
   Message(T(L"Translations taken:") + L" " + std::to_wstring(counts.translated) + L"\n" +
-              T(L"New source texts:") + L" " + std::to_wstring(counts.added_sources) + L"\n" +
-              T(L"Fuzzy translations left out:") + L" " + std::to_wstring(counts.fuzzy_skipped) +
+              T(L"New source texts:") + L" " + std::to_wstring(counts.addedSources) + L"\n" +
+              T(L"Fuzzy translations left out:") + L" " + std::to_wstring(counts.fuzzySkipped) +
               L"\n" + T(L"Texts with line breaks a store cannot hold:") + L" " +
               std::to_wstring(counts.unstorable),
           MB_OK | MB_ICONINFORMATION);

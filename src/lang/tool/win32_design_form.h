@@ -108,11 +108,11 @@ class DesignForm {
   HWND tabs_ = nullptr;
   HWND grid_ = nullptr;
   HWND status_ = nullptr;
-  HWND const_text_ = nullptr;
-  HWND cell_edit_ = nullptr;
-  int edit_row_ = -1;
-  HWND text_list_ = nullptr;
-  std::wstring cell_text_;  // the text handed to the grid for one cell
+  HWND constText_ = nullptr;
+  HWND cellEdit_ = nullptr;
+  int editRow_ = -1;
+  HWND textList_ = nullptr;
+  std::wstring cellText_;  // the text handed to the grid for one cell
 };
 
 }  // namespace langtool

@@ -61,8 +61,8 @@ OpenedStore OpenToolStore(const std::wstring& path) {
   if (status != lang::StoreStatus::kOk && status != lang::StoreStatus::kMissing) {
     opened.problem = win32::ToWide(lang::Describe(status));
   }
-  const lang::StringList monitor_texts = EmbeddedSourceTexts(win32::ProgramFolder() + kMonitorExe);
-  for (const auto& text : monitor_texts.Lines()) opened.content.original.Add(text);
+  const lang::StringList monitorTexts = EmbeddedSourceTexts(win32::ProgramFolder() + kMonitorExe);
+  for (const auto& text : monitorTexts.Lines()) opened.content.original.Add(text);
   return opened;
 }
 
@@ -82,13 +82,13 @@ lang::PoLanguage PoLanguageOf(const std::wstring& id, const std::wstring& name) 
   const std::wstring iso = LocaleValue(lcid, LOCALE_SISO639LANGNAME);
   const std::wstring country = LocaleValue(lcid, LOCALE_SISO3166CTRYNAME);
   if (!iso.empty())
-    language.iso_code = win32::FromWide(country.empty() ? iso : iso + L"_" + country);
+    language.isoCode = win32::FromWide(country.empty() ? iso : iso + L"_" + country);
   SYSTEMTIME now{};
   ::GetSystemTime(&now);
   wchar_t date[40];
   std::swprintf(date, 40, L"%04u-%02u-%02u %02u:%02u+0000", now.wYear, now.wMonth, now.wDay,
                 now.wHour, now.wMinute);
-  language.revision_date = win32::FromWide(date);
+  language.revisionDate = win32::FromWide(date);
   return language;
 }
 

@@ -77,7 +77,7 @@ int RunExportPo(const lang::ToolCommand& command) {
     PrintLine(win32::ToWide(error), true);
     return 1;
   }
-  const std::wstring file = win32::ToWide(command.po_file);
+  const std::wstring file = win32::ToWide(command.poFile);
   if (const DWORD e = win32::WriteFileAtomically(file, po.data(), po.size())) {
     PrintLine(file + L": " + ErrorText(e), true);
     return 1;
@@ -93,7 +93,7 @@ int RunImportPo(const lang::ToolCommand& command) {
   lang::LanguageDesign design(SystemLocales());
   int tab = -1;
   if (!Prepare(command, opened, design, tab)) return 1;
-  const std::wstring file = win32::ToWide(command.po_file);
+  const std::wstring file = win32::ToWide(command.poFile);
   std::string bytes;
   DWORD e = 0;
   if (!ReadWholeFile(file, kMaxPoBytes, bytes, e)) {
@@ -111,8 +111,8 @@ int RunImportPo(const lang::ToolCommand& command) {
     return 1;
   }
   PrintLine(L"imported " + file + L" into " + win32::ToWide(command.language) + L": " +
-                Number(counts.translated) + L" translations, " + Number(counts.added_sources) +
-                L" new source texts, " + Number(counts.fuzzy_skipped) +
+                Number(counts.translated) + L" translations, " + Number(counts.addedSources) +
+                L" new source texts, " + Number(counts.fuzzySkipped) +
                 L" fuzzy translations left out, " + Number(counts.unstorable) +
                 L" texts with CR LF left out; saved " + opened.path,
             false);
