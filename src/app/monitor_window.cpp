@@ -14,6 +14,7 @@
 #include "hid/hid_data.h"
 #include "hid/hid_event.h"
 #include "hid/usage_and_page.h"
+#include "hook/win32_hook.h"
 #include "lang/component.h"
 #include "lang/dictionary.h"
 #include "lang/ui_language.h"
@@ -89,6 +90,9 @@ void MonitorWindow::CreateComponents() {
   dispatch_ =
       std::make_unique<MonitorDispatch>(hwnd_, *profiles_, *microphone_, *this, &FindConfigWindow);
 
+  // A missing hook library is reported here, once; the monitor goes on without hooks.
+  uiHook1 = hook::CreateWin32Hook(hwnd_);
+
   form_ = std::make_unique<lang::Component>(u"TZEZURAZMAIN", u"ZEZURAZMAIN", nullptr,
                                             lang::ComponentKind::kForm);
   uiLanguage1 = lang::CreateWin32Language(form_.get());
@@ -140,6 +144,8 @@ void MonitorWindow::FormDestroy() {
   TimerDeviceArrial.SetEnabled(false);
   TrayIconRetry.SetEnabled(false);
   if (uiHIDData1) uiHIDData1->HidStopRead();
+  // The hooks go with the window: the library is released and the worker joined.
+  uiHook1.reset();
 }
 
 void MonitorWindow::ApplyLanguage() {

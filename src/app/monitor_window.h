@@ -26,6 +26,9 @@ namespace lang {
 class Component;
 class TuiLanguage;
 }  // namespace lang
+namespace hook {
+class TuiHook;
+}
 
 namespace app {
 
@@ -101,6 +104,8 @@ class MonitorWindow final : public LanguageApplier {
   // window is one of the translated windows. Declared first: it outlives its component.
   std::unique_ptr<lang::Component> form_;
   std::unique_ptr<lang::TuiLanguage> uiLanguage1;
+  // Loads the hook library and runs its worker; the monitor assigns none of its events.
+  std::unique_ptr<hook::TuiHook> uiHook1;
   std::unique_ptr<hid::TuiHIDData> uiHIDData1;
   WindowTimer TimerDeviceArrial;
   std::unique_ptr<hid::TuiHIDEvent> uiHIDEvent1;

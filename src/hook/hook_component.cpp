@@ -23,7 +23,7 @@ std::int16_t HighWord(std::uint32_t value) {
 TuiHook::TuiHook(std::unique_ptr<HookHost> host, void* owner)
     : host_(std::move(host)), FOwner(owner) {
   if (!host_) throw std::invalid_argument("hook component without a host");
-  FDLLLoaded = host_->LoadLibrary();
+  FDLLLoaded = host_->LoadHookLibrary();
   // Without the library every operation only does its bookkeeping; the worker runs anyway.
   host_->StartWorker([this] { ProcessDataEvent(); });
 }
@@ -32,7 +32,7 @@ TuiHook::~TuiHook() {
   // The host takes care that no hook of the library outlives this component; the worker is
   // told to stop and joined, never cut off.
   FDLLLoaded = false;
-  host_->ReleaseLibrary();
+  host_->ReleaseHookLibrary();
   host_->StopWorker();
 }
 

@@ -23,9 +23,9 @@ class HookHost {
 
   // Loads the hook library unless it is loaded already; true when the library and its four
   // entry points are there.
-  virtual bool LoadLibrary() = 0;
+  virtual bool LoadHookLibrary() = 0;
   // Gives up this component's hold on the library; no hook of it stays installed.
-  virtual void ReleaseLibrary() = 0;
+  virtual void ReleaseHookLibrary() = 0;
   // The four exports; called only while the library is loaded.
   virtual void EnableKeyboardHook(uihook::Callback callback, void* data) = 0;
   virtual void DisableKeyboardHook() = 0;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "win32/module_path.h"
+
 namespace win32 {
 
 Library Library::LoadFromSystemFolder(std::wstring_view name) {
@@ -14,6 +16,16 @@ Library Library::LoadFromSystemFolder(std::wstring_view name) {
   path.append(name);
   // A full path makes the loader take exactly this file; the altered search path lets its own
   // dependencies resolve from its folder as well.
+  lib.h_ = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  return lib;
+}
+
+Library Library::LoadBesideProgram(std::wstring_view name) {
+  Library lib;
+  std::wstring path = ProgramFolder();
+  if (path.empty()) return lib;
+  path.append(name);
+  if (!FileExists(path)) return lib;
   lib.h_ = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   return lib;
 }

@@ -27,6 +27,10 @@ class Library {
   // Loads `name` from the system folder only, never from the program's folder or the
   // current directory, so that a DLL planted there cannot stand in for a system library.
   static Library LoadFromSystemFolder(std::wstring_view name);
+  // Loads `name` from the running program's own folder only, by its full path, never through
+  // the search order (current directory, PATH), so that a DLL of that name planted elsewhere
+  // is never run. Empty when the file is not there or cannot be loaded.
+  static Library LoadBesideProgram(std::wstring_view name);
 
   bool loaded() const { return h_ != nullptr; }
   HMODULE get() const { return h_; }

@@ -50,8 +50,8 @@ struct FakeLibrary {
 class FakeHost : public hook::HookHost {
  public:
   explicit FakeHost(FakeLibrary& lib) : lib_(lib) {}
-  bool LoadLibrary() override { return lib_.present; }
-  void ReleaseLibrary() override {
+  bool LoadHookLibrary() override { return lib_.present; }
+  void ReleaseHookLibrary() override {
     lib_.released = true;
     lib_.keyboard = {};
     lib_.mouse = {};
