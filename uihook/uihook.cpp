@@ -89,8 +89,8 @@ LRESULT CALLBACK MouseProc(int code, WPARAM wparam, LPARAM lparam) {
 
 extern "C" {
 
-__declspec(dllexport) std::int32_t UIHOOK_CALL EnableKeyboardHook(uihook::Callback callback,
-                                                                  void* data, std::int32_t) {
+__declspec(dllexport) std::int32_t UIHOOK_CALL
+    EnableKeyboardHook(uihook::Callback callback, void* data, std::int32_t) {
   return Install(g_keyboard, callback, data);
 }
 
@@ -98,8 +98,8 @@ __declspec(dllexport) std::int32_t UIHOOK_CALL DisableKeyboardHook() {
   return Uninstall(g_keyboard);
 }
 
-__declspec(dllexport) std::int32_t UIHOOK_CALL EnableMouseHook(uihook::Callback callback,
-                                                               void* data, std::int32_t) {
+__declspec(dllexport) std::int32_t UIHOOK_CALL
+    EnableMouseHook(uihook::Callback callback, void* data, std::int32_t) {
   return Install(g_mouse, callback, data);
 }
 

@@ -92,6 +92,7 @@ void MonitorWindow::CreateComponents() {
 
   // A missing hook library is reported here, once; the monitor goes on without hooks.
   uiHook1 = hook::CreateWin32Hook(hwnd_);
+  win32::Trace(uiHook1->DLLLoaded() ? L"Hook library loaded" : L"Hook library not loaded");
 
   form_ = std::make_unique<lang::Component>(u"TZEZURAZMAIN", u"ZEZURAZMAIN", nullptr,
                                             lang::ComponentKind::kForm);
