@@ -206,15 +206,16 @@ std::wstring MonitorProcess::ConfigProgramExe() const {
   return folder_ + profile::kConfigProgramFile;
 }
 
-HWND MonitorProcess::Start() {
-  return StartProcess() ? WaitForWindow() : nullptr;
+HWND MonitorProcess::Start(const std::wstring& working_directory) {
+  return StartProcess(working_directory) ? WaitForWindow() : nullptr;
 }
 
-bool MonitorProcess::StartProcess() {
+bool MonitorProcess::StartProcess(const std::wstring& working_directory) {
   // Started from another folder than its own: the monitor must not rely on the current one.
   wchar_t temp[MAX_PATH];
   ::GetTempPathW(MAX_PATH, temp);
-  monitor_ = Process::Start(MonitorExe(), L"", temp);
+  monitor_ =
+      Process::Start(MonitorExe(), L"", working_directory.empty() ? temp : working_directory);
   return monitor_.valid();
 }
 

@@ -63,10 +63,11 @@ class MonitorProcess {
   // The settings key below HKEY_CURRENT_USER ("software\\..."), for blobs written before Start.
   const std::wstring& RegFolder() const { return reg_folder_; }
 
-  // Starts the monitor and waits for its window; null when none appeared in time.
-  HWND Start();
+  // Starts the monitor and waits for its window; null when none appeared in time. It runs in
+  // `working_directory`, by default the temporary folder (never its own).
+  HWND Start(const std::wstring& working_directory = {});
   // The two halves of Start(), for a test that acts before the window exists.
-  bool StartProcess();
+  bool StartProcess(const std::wstring& working_directory = {});
   HWND WaitForWindow(DWORD timeout_ms = 10000);
   Process& process() { return monitor_; }
   const Process& process() const { return monitor_; }

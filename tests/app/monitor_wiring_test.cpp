@@ -538,4 +538,18 @@ TEST_F(WiredMonitor, TrayIconShowsWhetherTheMicrophoneIsMuted) {
   EXPECT_EQ(Count(L"Tray icon: muted"), 1u);
 }
 
+TEST_F(WiredMonitor, WithoutTheHookLibraryTheMouseStillActs) {
+  WriteDefaultSettings();
+  ASSERT_TRUE(::DeleteFileW((m_.Folder() + L"uiHook.dll").c_str()));
+  ASSERT_NE(m_.Start(), nullptr);
+  // Reported once while the window is being made; the start goes on once it is closed.
+  HWND box = nullptr;
+  ASSERT_TRUE(WaitFor([&] { return (box = ErrorBoxOf(m_.process().id())) != nullptr; }));
+  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(traces_.WaitFor(kOpened, 15000));
+  Press(5);
+  EXPECT_TRUE(WaitForToggles(1));
+  EXPECT_EQ(ErrorBoxOf(m_.process().id()), nullptr);
+}
+
 }  // namespace

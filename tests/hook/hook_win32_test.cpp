@@ -263,6 +263,21 @@ TEST_F(HookWithLibrary, ClicksAndWheelNotchesArriveAsButtons) {
             (std::vector<Button>{{TMouseButtons::MCLICK, 1, 0}, {TMouseButtons::MCLICK, 0, 0}}));
 }
 
+TEST_F(HookWithLibrary, DestroyedWithHooksActiveItLeavesNoHookBehind) {
+  hook_->StartHookKeyboard();
+  hook_->StartHookMouse();
+  ASSERT_TRUE(Xdotool(window_.Focused(L"key k")));
+  ASSERT_TRUE(Pump([&] { return CountKey('K') == 2; }));
+  // Gone without a stop: its worker is joined, and a hook left behind would call into a freed
+  // component or library.
+  hook_.reset();
+  const auto seen = keys_.size();
+  ASSERT_TRUE(Xdotool(window_.Focused(L"mousemove 40 40 click 1 key l")));
+  ASSERT_TRUE(Pump([&] { return !window_.downs.empty() && window_.downs.back() == 'L'; }));
+  EXPECT_EQ(keys_.size(), seen);
+  EXPECT_TRUE(buttons_.empty());
+}
+
 int g_libraryCalls = 0;
 void UIHOOK_CALL CountingCallback(void*, std::int32_t, std::uintptr_t, void*, std::int32_t*) {
   ++g_libraryCalls;
