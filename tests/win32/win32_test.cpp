@@ -20,6 +20,18 @@ TEST(Library, LoadsFromTheSystemFolderOnly) {
   EXPECT_FALSE(win32::Library::LoadFromSystemFolder(L"no-such-library.dll").loaded());
 }
 
+TEST(Library, LoadsBesideTheProgramOnly) {
+  // A module in the program's folder is found by its full path.
+  const std::wstring self = win32::ProgramFolder();
+  wchar_t path[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  const std::wstring name = std::wstring(path).substr(self.size());
+  EXPECT_TRUE(win32::Library::LoadBesideProgram(name).loaded());
+  // One the search order would find elsewhere (the system folder) is not taken.
+  EXPECT_FALSE(win32::Library::LoadBesideProgram(L"version.dll").loaded());
+  EXPECT_FALSE(win32::Library::LoadBesideProgram(L"no-such-library.dll").loaded());
+}
+
 TEST(RegKey, BinaryAndDwordValuesRoundTrip) {
   const std::wstring path = L"Software\\MonitorTests\\RegKey";
   ::RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
