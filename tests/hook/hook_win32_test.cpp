@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -276,6 +277,41 @@ TEST_F(HookWithLibrary, DestroyedWithHooksActiveItLeavesNoHookBehind) {
   ASSERT_TRUE(Pump([&] { return !window_.downs.empty() && window_.downs.back() == 'L'; }));
   EXPECT_EQ(keys_.size(), seen);
   EXPECT_TRUE(buttons_.empty());
+}
+
+TEST_F(HookWithLibrary, HandlerErrorIsReportedAfterTheCallbackAndTheHookStays) {
+  hook_->OnHookKeyboardAllKey = [this](int k, int s, int e, bool&, std::uint32_t sc) {
+    keys_.emplace_back(k, s, e, sc);
+    if (k == 'M' && s == 1) throw std::runtime_error("handler failed");
+  };
+  hook_->StartHookKeyboard();
+  // The report is a message box of this thread; another thread reads and closes it.
+  std::wstring boxText;
+  std::thread closer([&] {
+    for (int i = 0; i < 400 && boxText.empty(); ++i) {
+      ::Sleep(50);
+      HWND box = nullptr;
+      while ((box = ::FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(box, &pid);
+        if (pid != ::GetCurrentProcessId() || !::IsWindowVisible(box)) continue;
+        // Read without a message to the box's thread, which is busy showing it.
+        wchar_t text[256] = {};
+        ::InternalGetWindowText(::GetDlgItem(box, 0xFFFF), text, 256);
+        boxText = text;
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+        break;
+      }
+    }
+  });
+  Inject('M', 0x32, false);
+  const bool reported = Pump([&] { return !boxText.empty(); });
+  closer.join();
+  ASSERT_TRUE(reported);
+  EXPECT_NE(boxText.find(L"handler failed"), std::wstring::npos);
+  // Still installed: the next key is reported too.
+  Inject('N', 0x31, false);
+  ASSERT_TRUE(Pump([&] { return CountKey('N') == 2; }));
 }
 
 int g_libraryCalls = 0;
