@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "hook/uihook_abi.h"
 
@@ -132,4 +133,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
 }  // extern "C"
 
 // The exports must agree with what the component expects.
-static_assert(sizeof(&EnableKeyboardHook) == sizeof(uihook::EnableHookFn));
+static_assert(std::is_same_v<decltype(&EnableKeyboardHook), uihook::EnableHookFn>);
+static_assert(std::is_same_v<decltype(&EnableMouseHook), uihook::EnableHookFn>);
+static_assert(std::is_same_v<decltype(&DisableKeyboardHook), uihook::DisableHookFn>);
+static_assert(std::is_same_v<decltype(&DisableMouseHook), uihook::DisableHookFn>);
