@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "hook/hook_component.h"
+#include "hook/component.h"
 
 namespace hook {
 

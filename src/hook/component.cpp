@@ -1,4 +1,4 @@
-#include "hook/hook_component.h"
+#include "hook/component.h"
 
 #include <exception>
 #include <stdexcept>

@@ -19,20 +19,11 @@
 #include <vector>
 
 #include "hook/win32_hook.h"
+#include "bench_timing.h"
 
 namespace {
 
-LARGE_INTEGER g_frequency;
-
-double Microseconds(LONGLONG ticks) {
-  return static_cast<double>(ticks) * 1e6 / static_cast<double>(g_frequency.QuadPart);
-}
-
-LONGLONG Now() {
-  LARGE_INTEGER t;
-  ::QueryPerformanceCounter(&t);
-  return t.QuadPart;
-}
+using bench::Now;
 
 LRESULT CALLBACK BareKeyboardProc(int code, WPARAM wparam, LPARAM lparam) {
   return ::CallNextHookEx(nullptr, code, wparam, lparam);
@@ -178,16 +169,11 @@ Figures MeasureKeys(Target& target, int keys) {
       ++lost;
       continue;
     }
-    samples.push_back(Microseconds(target.arrived - sent));
+    samples.push_back(bench::TicksToUs(target.arrived - sent));
     ::SendInput(1, &in[1], sizeof(INPUT));
     target.PumpUntil(target.up);
   }
-  std::sort(samples.begin(), samples.end());
-  if (samples.empty()) return {0, 0, lost};
-  const auto at = [&](double q) {
-    return samples[std::min(samples.size() - 1, static_cast<std::size_t>(q * samples.size()))];
-  };
-  return {at(0.5), at(0.99), lost};
+  return {bench::Percentile(samples, 0.5), bench::Percentile(samples, 0.99), lost};
 }
 
 int Latency(int keys) {
@@ -254,7 +240,6 @@ int Idle(int seconds) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  ::QueryPerformanceFrequency(&g_frequency);
   const bool idle = argc > 1 && std::wcscmp(argv[1], L"idle") == 0;
   const int n = argc > 2 ? std::max(1, _wtoi(argv[2])) : (idle ? 60 : 2000);
   return idle ? Idle(n) : Latency(n);

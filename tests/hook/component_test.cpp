@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "hook/hook_component.h"
+#include "hook/component.h"
 
 namespace {
 

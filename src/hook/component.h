@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hook/hook_records.h"
+#include "hook/records.h"
 #include "hook/uihook_abi.h"
 
 namespace hook {
