@@ -40,6 +40,10 @@ class HookHost {
   // Tells the worker to end and returns once it has.
   virtual void StopWorker() = 0;
 
+  // Whether key `vk` is held down at this moment, as the system's keyboard state has it. The
+  // combination recorder reads the modifiers from here.
+  virtual bool KeyHeld(std::uint8_t vk) = 0;
+
   // Hands an error to the application's general error report. Called from inside a hook
   // callback: it must return promptly, so the report may be shown later.
   virtual void ReportError(const std::string& text) noexcept = 0;
@@ -144,6 +148,29 @@ class TuiHook {
     return FMouseHookObjectList;
   }
 
+  // Recording. Each record operation installs its recorder in the keyboard or mouse slot,
+  // replacing whatever the slot held; without the library they only clear their state. The
+  // recorders raise their events from inside the library's callback.
+  void RecordKeyboardSingleKey();
+  void StopRecordKeyboardSingleKey();
+  void RecordKeyboardComboKey();
+  void StopRecordKeyboardComboKey();
+  void RecordKeyboardMacroKey();
+  void RecordKeyboardMacroKeyEx();
+  // Raises OnStopRecordKeyboardMacroKey with the recorded list; the handler may take entries
+  // out of it (ReleaseAll). Whatever the list still holds afterwards is destroyed, and the list
+  // is left empty.
+  void StopRecordKeyboardMacroKey();
+  void StopRecordKeyboardMacroKeyEx() { StopRecordKeyboardMacroKey(); }
+  // The mouse list keeps its entries after the stop event, until the next RecordMouseMacro.
+  void RecordMouseMacro();
+  void StopRecordMouseMacro();
+  const TKeyboardRecordList& MacroKeyList() const { return FMacroKeyList; }
+  const TMouseRecordList& MouseMacroKeyList() const { return FMouseMacroKeyList; }
+
+  // The extended keyboard recorder records while its list holds at most this many entries.
+  static constexpr std::size_t kMacroKeyExLimit = 500;
+
   // Queues a recorded entry and wakes the worker, which has ProcessDataEvent run on the
   // component's thread. May be called from any thread.
   void QueueRecordData(const TRecordDataItem& item);
@@ -156,18 +183,41 @@ class TuiHook {
                                                std::int32_t* blocked);
   static void UIHOOK_CALL MouseHookCallback(void* data, std::int32_t code, std::uintptr_t message,
                                             void* record, std::int32_t* blocked);
+  // The callbacks of the recorders.
+  static void UIHOOK_CALL SingleKeyCallback(void* data, std::int32_t code, std::uintptr_t message,
+                                            void* record, std::int32_t* blocked);
+  static void UIHOOK_CALL ComboKeyCallback(void* data, std::int32_t code, std::uintptr_t message,
+                                           void* record, std::int32_t* blocked);
+  static void UIHOOK_CALL MacroKeyCallback(void* data, std::int32_t code, std::uintptr_t message,
+                                           void* record, std::int32_t* blocked);
+  static void UIHOOK_CALL MacroKeyExCallback(void* data, std::int32_t code, std::uintptr_t message,
+                                             void* record, std::int32_t* blocked);
+  static void UIHOOK_CALL MouseMacroCallback(void* data, std::int32_t code, std::uintptr_t message,
+                                             void* record, std::int32_t* blocked);
 
  private:
   void HookKeyboard(std::int32_t code, const TKBDLLHOOKSTRUCT& record, bool& blocked);
   void HookMouse(std::uint32_t message, const TMSLLHOOKSTRUCT& record, bool& blocked);
   // Reports the exception being handled; inside a catch block only.
   void ReportHandlerError() noexcept;
+  // Runs one keyboard recorder for the library: the blocked flag in and out, and no exception
+  // into the library.
+  template <void (TuiHook::*Recorder)(const TKBDLLHOOKSTRUCT&, bool&)>
+  static void RunKeyboardRecorder(void* data, void* record, std::int32_t* blocked);
+  void InstallKeyboard(uihook::Callback callback);
+  void InstallMouse(uihook::Callback callback);
+  // The recorders, one event each.
+  void RecordSingleKey(const TKBDLLHOOKSTRUCT& record, bool& blocked);
+  void RecordComboKey(const TKBDLLHOOKSTRUCT& record, bool& blocked);
+  void RecordMacroKey(const TKBDLLHOOKSTRUCT& record, bool& blocked);
+  void RecordMacroKeyEx(const TKBDLLHOOKSTRUCT& record, bool& blocked);
+  void RecordMouseMacroEvent(std::uint32_t message, const TMSLLHOOKSTRUCT& record);
 
   std::unique_ptr<HookHost> host_;
   void* FOwner = nullptr;
   bool FDLLLoaded = false;
   // State of the recorders, which share the component's slots and lists.
-  [[maybe_unused]] TCOMBOKEY FComboKeyInfo;
+  TCOMBOKEY FComboKeyInfo;
   std::string FComboKeyString;
   TKeyboardRecordList FMacroKeyList;
   TMouseRecordList FMouseMacroKeyList;
@@ -175,12 +225,12 @@ class TuiHook {
   TObjectList<TMouseHookDetailObject> FMouseHookObjectList;
   std::mutex recordDataLock_;
   std::vector<TRecordDataItem> FRecordDataToProcessList;
-  [[maybe_unused]] std::uint32_t FLastTimeKeyboardMacro = 0;
-  [[maybe_unused]] std::uint32_t FLastTimeKeyboardCombo = 0;
-  [[maybe_unused]] std::uint32_t FLastTimeMouseMacro = 0;
-  [[maybe_unused]] std::uint32_t FTotalMacroTime = 0;
-  [[maybe_unused]] TKBDLLHOOKSTRUCT FLastMacroKey{};
-  [[maybe_unused]] std::uint8_t FAllKeyState[256] = {};
+  std::uint32_t FLastTimeKeyboardMacro = 0;
+  std::uint32_t FLastTimeKeyboardCombo = 0;
+  std::uint32_t FLastTimeMouseMacro = 0;
+  std::uint32_t FTotalMacroTime = 0;
+  TKBDLLHOOKSTRUCT FLastMacroKey{};
+  std::uint8_t FAllKeyState[256] = {};
 };
 
 }  // namespace hook

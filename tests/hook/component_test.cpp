@@ -77,6 +77,7 @@ class FakeHost : public hook::HookHost {
   void StartWorker(std::function<void()> process) override { lib_.process = std::move(process); }
   void SignalData() override { ++lib_.signals; }
   void StopWorker() override { lib_.workerStopped = true; }
+  bool KeyHeld(std::uint8_t) override { return false; }
   void ReportError(const std::string& text) noexcept override { lib_.errors.push_back(text); }
 
  private:
