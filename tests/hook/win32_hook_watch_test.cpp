@@ -427,4 +427,39 @@ TEST(HookWatch, ClosingItsWindowStopsTheRecordingAndPrintsTheList) {
   EXPECT_TRUE(watch.Exited());
 }
 
+TEST(HookWatch, TheOtherModesPrintTheirEvents) {
+  struct Case {
+    const wchar_t* mode;
+    const wchar_t* input;  // xdotool, with the key sink focused
+    const char* line;      // a line the mode must print
+  };
+  const Case cases[] = {
+      {L"single", L"key a",
+       "OnRecordKeyboardSingleKey Key=65 ScanKey=30 AState=1 AKeyExtended=0 SingleKeyString=\"A\" "
+       "ABlocked=0"},
+      {L"combo2", L"keydown shift key c keyup shift",
+       "OnRecordKeyboardComboKey2 Key1=67 ScanKey1=46 Key1Extended=0 Key2=0 ScanKey2=0 "
+       "Key2Extended=0 Modifier=4 ComboKeyString=\"Shift+C\""},
+      {L"keys", L"key Delete",
+       "OnHookKeyboardAllKey Key=46 AState=1 AKeyExtended=1 ABlocked=0 AScanKey=83 name=\"DEL\" "
+       "VKName=VK_DELETE"},
+      {L"hook-keys 70:0:0:1", L"key f",
+       "OnHookKeyboardKey Key=70 AState=1 AKeyExtended=0 ABlocked=1 AScanKey=33"},
+      {L"hook-mouse", L"mousemove --window %1 30 30 click 3",
+       "OnHookMouseAllButton AuiButton=2 AState=0 AExValue=0 ABlocked=0"},
+  };
+  KeySink sink;
+  ASSERT_TRUE(sink.Ready());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line));
+    Watch watch(c.mode);
+    ASSERT_TRUE(watch.WaitForPrefix("ready ")) << watch.All();
+    ASSERT_TRUE(Xdotool(Focused(sink.title(), c.input)));
+    EXPECT_TRUE(watch.WaitFor([&](const std::string& l) { return l == c.line; })) << watch.All();
+    ASSERT_TRUE(watch.Stop()) << watch.All();
+  }
+  // The subscriber with "block" kept F from the window.
+  EXPECT_EQ(sink.Recorded().find("down 70"), std::string::npos) << sink.Recorded();
+}
+
 }  // namespace
