@@ -15,8 +15,6 @@ namespace hid {
 namespace {
 
 constexpr wchar_t kDeliveryWindowClass[] = L"TuiHIDDataDelivery";
-constexpr UINT kDeliverMessage = WM_APP + 1;
-constexpr LRESULT kDelivered = 1;
 
 void TraceHandlerFailure() noexcept {
   try {
@@ -25,18 +23,6 @@ void TraceHandlerFailure() noexcept {
     win32::Trace(L"HID reader ended by an error in a handler: " + win32::FromUtf8(e.what()));
   } catch (...) {
     win32::Trace(L"HID reader ended by an unknown error in a handler");
-  }
-}
-
-// Waits for `handle` while still running the messages that other threads send to this thread's
-// windows, so that a reader handing a report to this thread can finish and end.
-void WaitServingSentMessages(HANDLE handle) {
-  for (;;) {
-    const DWORD r =
-        ::MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
-    if (r != WAIT_OBJECT_0 + 1) return;  // signalled, or the handle cannot be waited on
-    MSG msg;
-    ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
   }
 }
 
@@ -55,35 +41,21 @@ std::wstring ReadIniString(const std::wstring& file, const wchar_t* section, con
 
 }  // namespace
 
-TuiHIDData::TuiHIDData() {
+TuiHIDData::TuiHIDData() : handoff_(kDeliveryWindowClass) {
   Init(win32::ProgramFolder() + L"config.ini");
 }
 
-TuiHIDData::TuiHIDData(const std::wstring& configFile) {
+TuiHIDData::TuiHIDData(const std::wstring& configFile) : handoff_(kDeliveryWindowClass) {
   Init(configFile);
 }
 
 void TuiHIDData::Init(const std::wstring& configFile) {
   if (api_.complete()) api_.GetHidGuid(&FHidGuid);
   LoadIncludeHIDDeviceList(configFile);
-
-  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &DeliveryWindowProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = kDeliveryWindowClass;
-  ::RegisterClassExW(&wc);  // fails harmlessly when an earlier component registered it
-  deliveryWindow_ = ::CreateWindowExW(0, kDeliveryWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                      nullptr, instance, this);
-  if (deliveryWindow_ == nullptr) {
-    throw std::runtime_error("HID data component: cannot create its delivery window");
-  }
 }
 
 TuiHIDData::~TuiHIDData() {
   StopReaders(true);
-  ::DestroyWindow(deliveryWindow_);
 }
 
 void TuiHIDData::LoadIncludeHIDDeviceList(const std::wstring& configFile) {
@@ -93,42 +65,27 @@ void TuiHIDData::LoadIncludeHIDDeviceList(const std::wstring& configFile) {
   });
 }
 
-LRESULT CALLBACK TuiHIDData::DeliveryWindowProc(HWND window, UINT message, WPARAM wParam,
-                                                LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-  } else if (message == kDeliverMessage) {
-    auto* self = reinterpret_cast<TuiHIDData*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    auto* reader = reinterpret_cast<TuiHidDeviceReadThread*>(lParam);
-    if (self == nullptr || reader == nullptr) return 0;
-    self->delivering_.push_back(reader);
-    LRESULT result = kDelivered;
-    try {
-      reader->DeliverReports();
-    } catch (...) {
-      TraceHandlerFailure();
-      result = 0;
-    }
-    self->delivering_.erase(std::find(self->delivering_.begin(), self->delivering_.end(), reader));
-    return result;
-  }
-  return ::DefWindowProcW(window, message, wParam, lParam);
-}
-
 bool TuiHIDData::Deliver(TuiHidDeviceReadThread& reader) {
-  if (FastOnData.load()) {
-    try {
+  try {
+    if (FastOnData.load()) {
       reader.DeliverReports();
       return true;
-    } catch (...) {
-      TraceHandlerFailure();
-      return false;
     }
+    // Blocks until the main thread has run the handlers: the next read is issued only
+    // afterwards.
+    return handoff_.Call([&] {
+      delivering_.push_back(&reader);
+      struct Done {
+        std::vector<const TuiHidDeviceReadThread*>& list;
+        const TuiHidDeviceReadThread* reader;
+        ~Done() { list.erase(std::find(list.begin(), list.end(), reader)); }
+      } done{delivering_, &reader};
+      reader.DeliverReports();
+    });
+  } catch (...) {
+    TraceHandlerFailure();
+    return false;
   }
-  // Blocks until the main thread has run the handlers: the next read is issued only afterwards.
-  return ::SendMessageW(deliveryWindow_, kDeliverMessage, 0, reinterpret_cast<LPARAM>(&reader)) ==
-         kDelivered;
 }
 
 void TuiHIDData::HidFindAndReadDevice(USAGE_AND_PAGE UsageAndPage, const std::wstring& HIDID) {
@@ -167,7 +124,7 @@ void TuiHIDData::StopReaders(bool all) {
     }
   }
   for (auto& reader : ending) {
-    WaitServingSentMessages(reader->ThreadHandle());
+    handoff_.JoinServing(reader->ThreadHandle());
     endedReaderWakeups_ += reader->Wakeups();
   }
 }

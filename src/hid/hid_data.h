@@ -16,6 +16,7 @@
 #include "hid/id_rules.h"
 #include "hid/interface_search.h"
 #include "hid/usage_and_page.h"
+#include "win32/ui_handoff.h"
 
 namespace hid {
 
@@ -111,14 +112,14 @@ class TuiHIDData {
   // every interface counts), and a report of the transfer's kind that holds DATASIZE bytes.
   SearchRequest TransferRequest(const THIDDataParam& ReportData, USHORT HIDP_CAPS::*reportLength,
                                 bool useIdRule) const;
-  static LRESULT CALLBACK DeliveryWindowProc(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam);
 
   HidApi api_;
   GUID FHidGuid = kHidInterfaceClass;
   IdList FHidDeviceList;
   USAGE_AND_PAGE FUsageAndPage{0, 0};
-  HWND deliveryWindow_ = nullptr;
+  // Hands the readers' reports to the main thread (its window is of class
+  // "TuiHIDDataDelivery").
+  win32::UiHandoff handoff_;
   std::vector<std::unique_ptr<TuiHidDeviceReadThread>> readers_;
   // Readers whose report the main thread is delivering right now (nested deliveries included);
   // they cannot be waited for from inside their own delivery.

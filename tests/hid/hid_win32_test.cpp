@@ -182,6 +182,32 @@ TEST_F(HidWithMouse, ReportsReachTheHandlersOnTheMainThread) {
   EXPECT_EQ(rec.parsed, (std::vector<std::uint32_t>{3u << 16, 3u, 0u}));
 }
 
+// Any program can find the delivery window and send or post it anything: nothing it carries is
+// followed, and the reports still arrive, once each.
+TEST_F(HidWithMouse, DeliveryWindowIgnoresMessagesFromElsewhere) {
+  StartMouse();
+  ConfigFile config({});
+  TuiHIDData data(config.path());
+  Recorder rec(data);
+  data.HidFindAndReadDevice(kVendorUsageAndPage, L"*");
+  const HWND window = ::FindWindowExW(HWND_MESSAGE, nullptr, L"TuiHIDDataDelivery", nullptr);
+  ASSERT_NE(window, nullptr);
+  const LPARAM hostile[] = {0, 1, 0x41414141, -1};
+  for (int round = 0; round < 250; ++round) {
+    if (round == 100) mouse().SendInputReport(0, test_support::ButtonReport(0));
+    for (LPARAM lp : hostile) {
+      ::SendMessageW(window, WM_APP + 1, 0, lp);
+      ::PostMessageW(window, WM_APP + 1, 0, lp);
+    }
+  }
+  ASSERT_TRUE(PumpUntil([&] { return rec.Reports() == 1; }));
+  mouse().SendInputReport(0, test_support::ButtonReleaseReport());
+  ASSERT_TRUE(PumpUntil([&] { return rec.Reports() == 2; }));
+  PumpFor(100);
+  EXPECT_EQ(rec.Reports(), 2u);
+  EXPECT_EQ(rec.parsed, (std::vector<std::uint32_t>{1u << 16, 1u}));
+}
+
 TEST_F(HidWithMouse, FastOnDataRunsOnTheReaderThread) {
   StartMouse();
   ConfigFile config({});
