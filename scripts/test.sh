@@ -22,6 +22,9 @@ fi | (cd "$root" && xargs -0 -r clang-format-14 --dry-run -Werror) || status=1
 echo "== native tests"
 ctest --test-dir "$build/native" -L native -j "$(nproc)" --output-on-failure || status=1
 
+echo "== imports of the shipped binaries"
+"$root/scripts/check-imports.sh" "$build/win" || status=1
+
 echo "== Windows tests under Wine"
 . "$root/scripts/wine-env.sh"
 prefix=$(mktemp -d /tmp/monitor-prefix.XXXXXX)

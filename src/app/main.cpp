@@ -9,6 +9,7 @@
 #include "profile/shared_texts.h"
 #include "profile/win32_data_module.h"
 #include "win32/error_report.h"
+#include "win32/library.h"
 
 namespace {
 
@@ -28,9 +29,12 @@ class ComApartment {
   bool ok_;
 };
 
-int RunMessageLoop() {
+// Ends with WM_QUIT, and also as soon as the monitor window is gone: a nested message loop (a
+// menu's, a box's) that was running when the window was destroyed may have taken the quit
+// message, and a process without its window must not keep the single-instance mutex.
+int RunMessageLoop(const app::MonitorWindow& window) {
   MSG msg{};
-  while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+  while (window.handle() != nullptr && ::GetMessageW(&msg, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
@@ -40,6 +44,7 @@ int RunMessageLoop() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  win32::LoadLibrariesFromTheSystemFolderOnly();
   // A second start ends at once and quietly; the first monitor is left alone.
   auto single = app::SingleInstance::Acquire(profile::kMonitorWindowClass);
   if (!single) return 0;
@@ -54,5 +59,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   std::unique_ptr<app::MonitorWindow> window;
   win32::Guarded([&] { window = std::make_unique<app::MonitorWindow>(instance, DM.get()); });
   if (!window) return 1;
-  return RunMessageLoop();
+  return RunMessageLoop(*window);
 }

@@ -7,9 +7,47 @@
 #include <optional>
 #include <stdexcept>
 
+#include "win32/error_report.h"
+#include "win32/library.h"
+
 namespace app {
 
 namespace {
+
+// The multimedia library is not one the system always takes from its own folder, so it is not
+// imported (a copy beside the program would stand in for it): it is loaded from the system
+// folder on the first use of the mixer, which only systems without Core Audio make.
+struct MixerApi {
+  MixerApi() : lib(win32::Library::LoadFromSystemFolder(L"winmm.dll")) {
+    GetNumDevs = lib.Proc<decltype(GetNumDevs)>("mixerGetNumDevs");
+    Open = lib.Proc<decltype(Open)>("mixerOpen");
+    Close = lib.Proc<decltype(Close)>("mixerClose");
+    GetLineInfo = lib.Proc<decltype(GetLineInfo)>("mixerGetLineInfoW");
+    GetLineControls = lib.Proc<decltype(GetLineControls)>("mixerGetLineControlsW");
+    GetControlDetails = lib.Proc<decltype(GetControlDetails)>("mixerGetControlDetailsW");
+    SetControlDetails = lib.Proc<decltype(SetControlDetails)>("mixerSetControlDetails");
+  }
+  bool complete() const {
+    return GetNumDevs && Open && Close && GetLineInfo && GetLineControls && GetControlDetails &&
+           SetControlDetails;
+  }
+
+  win32::Library lib;
+  UINT(WINAPI* GetNumDevs)() = nullptr;
+  MMRESULT(WINAPI* Open)(LPHMIXER, UINT, DWORD_PTR, DWORD_PTR, DWORD) = nullptr;
+  MMRESULT(WINAPI* Close)(HMIXER) = nullptr;
+  MMRESULT(WINAPI* GetLineInfo)(HMIXEROBJ, LPMIXERLINEW, DWORD) = nullptr;
+  MMRESULT(WINAPI* GetLineControls)(HMIXEROBJ, LPMIXERLINECONTROLSW, DWORD) = nullptr;
+  MMRESULT(WINAPI* GetControlDetails)(HMIXEROBJ, LPMIXERCONTROLDETAILS, DWORD) = nullptr;
+  MMRESULT(WINAPI* SetControlDetails)(HMIXEROBJ, LPMIXERCONTROLDETAILS, DWORD) = nullptr;
+};
+
+// Loaded once for the process and kept: mixer calls come from the main thread only, but the
+// library stays valid for any caller.
+const MixerApi& Mixer() {
+  static const MixerApi api;
+  return api;
+}
 
 // The sizes the mixer API expects in cbStruct/cbmxctrl/cbDetails.
 static_assert(sizeof(MIXERLINEW) == 280);
@@ -36,14 +74,15 @@ DWORD LineTypeOf(int selector) {
 class OpenMixer {
  public:
   OpenMixer() {
-    if (::mixerGetNumDevs() == 0) return;
+    const MixerApi& api = Mixer();
+    if (!api.complete() || api.GetNumDevs() == 0) return;
     HMIXER h = nullptr;
-    if (::mixerOpen(&h, 0, 0, 0, MIXER_OBJECTF_MIXER) == MMSYSERR_NOERROR) h_ = h;
+    if (api.Open(&h, 0, 0, 0, MIXER_OBJECTF_MIXER) == MMSYSERR_NOERROR) h_ = h;
   }
   OpenMixer(const OpenMixer&) = delete;
   OpenMixer& operator=(const OpenMixer&) = delete;
   ~OpenMixer() {
-    if (h_) ::mixerClose(h_);
+    if (h_) Mixer().Close(h_);
   }
   explicit operator bool() const { return h_ != nullptr; }
   HMIXEROBJ object() const { return reinterpret_cast<HMIXEROBJ>(h_); }
@@ -59,7 +98,7 @@ std::optional<DWORD> FindMuteControl(const OpenMixer& mixer, DWORD lineType,
   MIXERLINEW line{};
   line.cbStruct = sizeof line;
   line.dwComponentType = lineType;
-  if (::mixerGetLineInfoW(mixer.object(), &line,
+  if (Mixer().GetLineInfo(mixer.object(), &line,
                           MIXER_OBJECTF_HMIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) !=
       MMSYSERR_NOERROR) {
     return std::nullopt;
@@ -73,7 +112,7 @@ std::optional<DWORD> FindMuteControl(const OpenMixer& mixer, DWORD lineType,
   controls.cControls = 1;
   controls.cbmxctrl = sizeof control;
   controls.pamxctrl = &control;
-  if (::mixerGetLineControlsW(mixer.object(), &controls,
+  if (Mixer().GetLineControls(mixer.object(), &controls,
                               MIXER_OBJECTF_HMIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) !=
       MMSYSERR_NOERROR) {
     message(L"GetLineInfo Error");
@@ -96,7 +135,7 @@ MIXERCONTROLDETAILS MuteDetails(DWORD controlId, MIXERCONTROLDETAILS_BOOLEAN& va
 }  // namespace
 
 void ShowMixerMessage(const wchar_t* text) {
-  ::MessageBoxW(nullptr, text, nullptr, MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  win32::ReportError(text);
 }
 
 bool GetMixerMute(int selector, const MixerMessage& message) {
@@ -107,7 +146,7 @@ bool GetMixerMute(int selector, const MixerMessage& message) {
   if (!control) return false;
   MIXERCONTROLDETAILS_BOOLEAN value{};
   MIXERCONTROLDETAILS details = MuteDetails(*control, value);
-  if (::mixerGetControlDetailsW(mixer.object(), &details,
+  if (Mixer().GetControlDetails(mixer.object(), &details,
                                 MIXER_OBJECTF_HMIXER | MIXER_GETCONTROLDETAILSF_VALUE) !=
       MMSYSERR_NOERROR) {
     message(L"GetControlDetails Error");
@@ -125,8 +164,8 @@ bool SetMixerMute(int selector, std::uint8_t value, const MixerMessage& message)
   MIXERCONTROLDETAILS_BOOLEAN mute{};
   mute.fValue = value;
   MIXERCONTROLDETAILS details = MuteDetails(*control, mute);
-  if (::mixerSetControlDetails(mixer.object(), &details,
-                               MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE) !=
+  if (Mixer().SetControlDetails(mixer.object(), &details,
+                                MIXER_OBJECTF_HMIXER | MIXER_SETCONTROLDETAILSF_VALUE) !=
       MMSYSERR_NOERROR) {
     message(L"SetControlDetails Error");
     return false;

@@ -7,7 +7,8 @@
 namespace win32 {
 
 // Reports an error that left an operation: a trace to the debugger output, then a message box
-// with the error's text. The program goes on afterwards.
+// with the error's text. At most one such box is open in the process: an error that comes
+// while it is open is only traced, with a count. The program goes on afterwards.
 void ReportError(const std::wstring& text) noexcept;
 
 // Reports the exception being handled; call only inside a catch block.

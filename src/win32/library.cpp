@@ -30,4 +30,15 @@ Library Library::LoadBesideProgram(std::wstring_view name) {
   return lib;
 }
 
+void LoadLibrariesFromTheSystemFolderOnly() noexcept {
+  // Present from Windows 8 on, and on Windows 7 with its loader update; where it is missing,
+  // at least the current directory leaves the search.
+  using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+  const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+  const auto set = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
+                                ::GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                          : nullptr;
+  if (set == nullptr || !set(LOAD_LIBRARY_SEARCH_SYSTEM32)) ::SetDllDirectoryW(L"");
+}
+
 }  // namespace win32

@@ -50,4 +50,9 @@ class Library {
   HMODULE h_ = nullptr;
 };
 
+// From now on, libraries this process loads by name alone (its own run-time loads, and those of
+// the system's libraries) come from the system folder, never from the program's folder or the
+// current directory. Call it first thing in the process.
+void LoadLibrariesFromTheSystemFolderOnly() noexcept;
+
 }  // namespace win32

@@ -13,13 +13,6 @@ namespace apptest {
 
 namespace {
 
-// Build paths are Unix paths; Wine shows the root file system as drive Z:.
-std::wstring FromBuildPath(const char* path) {
-  std::wstring w = L"Z:";
-  for (const char* p = path; *p; ++p) w += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
-  return w;
-}
-
 void CopyTree(const std::wstring& from, const std::wstring& to) {
   ::CreateDirectoryW(to.c_str(), nullptr);
   WIN32_FIND_DATAW data;
@@ -105,6 +98,12 @@ void EndProcessById(DWORD pid) {
 }
 
 }  // namespace
+
+std::wstring FromBuildPath(const char* path) {
+  std::wstring w = L"Z:";
+  for (const char* p = path; *p; ++p) w += *p == '/' ? L'\\' : static_cast<wchar_t>(*p);
+  return w;
+}
 
 bool WaitFor(const std::function<bool()>& condition, DWORD timeout_ms) {
   const ULONGLONG end = ::GetTickCount64() + timeout_ms;

@@ -13,6 +13,9 @@
 
 namespace apptest {
 
+// A path of the build (a Unix path) as the tests see it: Wine shows the root as drive Z:.
+std::wstring FromBuildPath(const char* path);
+
 // Checks `condition` until it holds or `timeout_ms` passed; true when it held.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeout_ms = 10000);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -550,6 +551,123 @@ TEST_F(WiredMonitor, WithoutTheHookLibraryTheMouseStillActs) {
   Press(5);
   EXPECT_TRUE(WaitForToggles(1));
   EXPECT_EQ(ErrorBoxOf(m_.process().id()), nullptr);
+}
+
+// Every value below the monitor's settings key, by name.
+std::map<std::wstring, std::vector<BYTE>> StoredValues(const std::wstring& regFolder) {
+  std::map<std::wstring, std::vector<BYTE>> values;
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, regFolder.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    return values;
+  }
+  for (DWORD i = 0;; ++i) {
+    wchar_t name[256];
+    DWORD nameLength = 256;
+    std::vector<BYTE> data(65536);
+    DWORD size = static_cast<DWORD>(data.size());
+    if (::RegEnumValueW(key, i, name, &nameLength, nullptr, nullptr, data.data(), &size) !=
+        ERROR_SUCCESS) {
+      break;
+    }
+    data.resize(size);
+    values[std::wstring(name, nameLength)] = std::move(data);
+  }
+  ::RegCloseKey(key);
+  return values;
+}
+
+// Another program finds the monitor's report delivery window and sends and posts it messages
+// whose parameters are not what the monitor would put there: the monitor takes nothing from
+// them, lives on, and its microphone button still works.
+TEST_F(WiredMonitor, ForeignMessagesToTheDeliveryWindowAreHarmless) {
+  WriteDefaultSettings();
+  ASSERT_NE(StartAndWaitForTheMouse(), nullptr);
+  HWND delivery = nullptr;
+  for (HWND w = nullptr;
+       (w = ::FindWindowExW(HWND_MESSAGE, w, L"TuiHIDDataDelivery", nullptr)) != nullptr;) {
+    if (apptest::ProcessOf(w) == m_.process().id()) delivery = w;
+  }
+  ASSERT_NE(delivery, nullptr);
+  const auto stored = StoredValues(m_.RegFolder());
+  const LPARAM hostile[] = {0, 1, 0x41414141, -1};
+  for (int round = 0; round < 125; ++round) {
+    for (LPARAM lp : hostile) {
+      DWORD_PTR result = 0;
+      ::SendMessageTimeoutW(delivery, WM_APP + 1, 0, lp, SMTO_NORMAL, 5000, &result);
+      ::PostMessageW(delivery, WM_APP + 1, static_cast<WPARAM>(lp), lp);
+    }
+  }
+  Press(5);
+  EXPECT_TRUE(WaitForToggles(1));
+  EXPECT_TRUE(m_.process().Running());
+  EXPECT_EQ(StoredValues(m_.RegFolder()), stored);
+}
+
+// A mouse that keeps sending a refused key: one error box at a time, the rest counted in the
+// traces, and the monitor keeps working while the box is open and after it is closed.
+TEST_F(WiredMonitor, RepeatedErrorsOpenOneBoxAtATime) {
+  WriteDefaultSettings();
+  ASSERT_NE(StartAndWaitForTheMouse(), nullptr);
+  const DWORD pid = m_.process().id();
+  auto boxes = [pid] {
+    std::size_t n = 0;
+    for (HWND box : TopWindows(L"#32770")) n += apptest::ProcessOf(box) == pid;
+    return n;
+  };
+  std::size_t most = 0;
+  for (int i = 0; i < 150; ++i) {
+    mouse_->SendInputReport(kVendor, ButtonReport(19));
+    most = std::max(most, boxes());
+  }
+  ASSERT_TRUE(WaitFor([&] { return Count(L"error: Key index 19 is out of range") == 150; }));
+  for (int i = 0; i < 10; ++i) {
+    most = std::max(most, boxes());
+    ::Sleep(20);
+  }
+  EXPECT_EQ(most, 1u);
+  EXPECT_EQ(Count(L"error box already open: 149 error(s) not shown"), 1u);
+
+  // The box is still open: reports are handled meanwhile.
+  HWND box = ErrorBoxOf(pid);
+  ASSERT_NE(box, nullptr);
+  Press(5);
+  EXPECT_TRUE(WaitForToggles(1));
+  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return boxes() == 0; }));
+  EXPECT_TRUE(traces_.WaitFor(L"149 error(s) came while the error box was open", 5000));
+  Press(5);
+  EXPECT_TRUE(WaitForToggles(2));
+  // A later error gets its box again.
+  mouse_->SendInputReport(kVendor, ButtonReport(19));
+  ASSERT_TRUE(WaitFor([&] { return (box = ErrorBoxOf(pid)) != nullptr; }));
+  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(m_.process().Running());
+}
+
+// Copies of system libraries that the system does not always take from its own folder, planted
+// beside the monitor and preferred by Wine over its own: the monitor never loads them.
+TEST_F(WiredMonitor, LibrariesPlantedBesideTheMonitorAreNotLoaded) {
+  WriteDefaultSettings();
+  const std::wstring planted = apptest::FromBuildPath(PLANTED_LIBRARY);
+  const std::vector<std::wstring> names = {L"version.dll", L"winmm.dll", L"msacm32.dll"};
+  for (const auto& name : names) {
+    ASSERT_TRUE(::CopyFileW(planted.c_str(), (m_.Folder() + name).c_str(), FALSE));
+  }
+  // The monitor inherits this environment: Wine then prefers the copies it finds.
+  wchar_t before[1024] = {};
+  ::GetEnvironmentVariableW(L"WINEDLLOVERRIDES", before, 1024);
+  const std::wstring overrides = std::wstring(before) + L";version,winmm,msacm32=n,b";
+  ::SetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides.c_str());
+  HWND w = StartAndWaitForTheMouse();
+  ::SetEnvironmentVariableW(L"WINEDLLOVERRIDES", before);
+  ASSERT_NE(w, nullptr);
+  Press(5);
+  EXPECT_TRUE(WaitForToggles(1));
+  for (const auto& name : names) {
+    EXPECT_EQ(::GetFileAttributesW((m_.Folder() + name + L".loaded").c_str()),
+              INVALID_FILE_ATTRIBUTES)
+        << std::string(name.begin(), name.end()) << " was loaded";
+  }
 }
 
 }  // namespace
