@@ -11,7 +11,7 @@ HWND FindConfigWindow() {
   return ::FindWindowW(profile::kConfigWindowClass, nullptr);
 }
 
-void OpenConfigProgram(const std::wstring& monitor_folder) {
+void ConfigProgramStarter::Open() {
   if (HWND config = FindConfigWindow()) {
     // The window belongs to another program: ShowWindow would wait for it, and a program that
     // has hung would hold the monitor. The asynchronous call lets it show itself when it can.
@@ -19,17 +19,26 @@ void OpenConfigProgram(const std::wstring& monitor_folder) {
     ::SetForegroundWindow(config);
     return;
   }
+  if (starting_) return;
+  if (started_ && ::WaitForSingleObject(started_.get(), 0) == WAIT_TIMEOUT) return;
+  started_.reset();
+  starting_ = true;
+  struct Started {
+    bool& flag;
+    ~Started() { flag = false; }
+  } started{starting_};
   // The full path starts exactly the program beside the monitor; a bare file name would let the
   // shell search further and start a namesake from elsewhere.
-  const std::wstring file = monitor_folder + profile::kConfigProgramFile;
+  const std::wstring file = folder_ + profile::kConfigProgramFile;
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
-  info.fMask = SEE_MASK_FLAG_NO_UI;  // a missing program is not reported
+  // A missing program is not reported; the process handle tells later clicks it is starting.
+  info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOCLOSEPROCESS;
   info.lpVerb = L"open";
   info.lpFile = file.c_str();
-  info.lpDirectory = monitor_folder.c_str();
+  info.lpDirectory = folder_.c_str();
   info.nShow = SW_SHOW;
-  ::ShellExecuteExW(&info);
+  if (::ShellExecuteExW(&info)) started_.reset(info.hProcess);
 }
 
 void TellConfigProgramMonitorExits() {

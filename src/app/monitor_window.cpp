@@ -57,6 +57,7 @@ MonitorWindow::MonitorWindow(HINSTANCE instance, profile::TDM* dm)
     : instance_(instance),
       DM_(dm),
       folder_(win32::ProgramFolder()),
+      configProgram_(folder_),
       taskbar_created_(::RegisterWindowMessageW(L"TaskbarCreated")),
       TrayIconRetry(kTrayIconRetryId, kTrayIconRetryMs),
       TimerDeviceArrial(kTimerDeviceArrialId, kDeviceArrivalQuietMs) {
@@ -216,11 +217,11 @@ void MonitorWindow::MicrophoneStateChanged() {
 }
 
 void MonitorWindow::TrayIconDblClick() {
-  OpenConfigProgram(folder_);
+  configProgram_.Open();
 }
 
 void MonitorWindow::Config1Click() {
-  OpenConfigProgram(folder_);
+  configProgram_.Open();
 }
 
 void MonitorWindow::About1Click() {
@@ -240,6 +241,15 @@ void MonitorWindow::TrayIconMessage(LPARAM mouse_message) {
       break;
     case WM_RBUTTONUP:
     case WM_CONTEXTMENU: {
+      // The menu's own message loop runs the clicks queued behind this one: they must not open
+      // a menu inside the menu, or a pile of clicks nests loops until messages are dropped
+      // (the window's destruction among them).
+      if (menuOpen_) break;
+      menuOpen_ = true;
+      struct Closed {
+        bool& open;
+        ~Closed() { open = false; }
+      } closed{menuOpen_};
       POINT at{};
       ::GetCursorPos(&at);
       MyPopupMenu.Popup(hwnd_, at);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/about_window.h"
+#include "app/config_program.h"
 #include "app/popup_menu.h"
 #include "app/report_dispatch_ports.h"
 #include "app/tray_icon.h"
@@ -85,11 +86,13 @@ class MonitorWindow final : public LanguageApplier {
   profile::TDM* DM_;
   HWND hwnd_ = nullptr;
   std::wstring folder_;  // the program's folder, with its trailing backslash
+  ConfigProgramStarter configProgram_;
   // Sent to every top-level window when the task bar (re)starts: the tray icon must be added
   // again then.
   UINT taskbar_created_;
 
   PopupMenu MyPopupMenu;
+  bool menuOpen_ = false;  // the tray menu is open (its message loop runs)
   std::unique_ptr<TrayIcon> TrayIcon1;
   WindowTimer TrayIconRetry;
   bool trayShowsMuted_ = false;

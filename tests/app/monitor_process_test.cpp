@@ -170,4 +170,52 @@ TEST_F(MonitorTest, AboutShowsTheWindowAndOkHidesIt) {
   EXPECT_TRUE(m.process().Running());
 }
 
+// A burst of clicks on the tray icon starts one configuration program: the clicks that come
+// while it is starting wait for it instead of starting more.
+TEST_F(MonitorTest, BurstOfTrayClicksStartsOneConfigProgram) {
+  MonitorProcess m;
+  HWND monitor = m.Start();
+  ASSERT_NE(monitor, nullptr);
+  for (int i = 0; i < 100; ++i) {
+    ::PostMessageW(monitor, app::kTrayIconMessage, 1, WM_LBUTTONUP);
+  }
+  ASSERT_TRUE(WaitFor([&] { return !TopWindows(profile::kConfigWindowClass).empty(); }));
+  Sync(monitor);
+  ::Sleep(1000);  // a copy started late would have recorded its start by now
+  EXPECT_EQ(CountStarts(m), 1);
+  EXPECT_EQ(TopWindows(profile::kConfigWindowClass).size(), 1u);
+  // Once it runs, a click raises it.
+  HWND config = TopWindows(profile::kConfigWindowClass)[0];
+  ::ShowWindow(config, SW_HIDE);
+  ::PostMessageW(monitor, app::kTrayIconMessage, 1, WM_LBUTTONUP);
+  EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(config) != FALSE; }));
+  EXPECT_EQ(CountStarts(m), 1);
+}
+
+// "Exit" behind a pile of queued right clicks (each opens the menu, a nested message loop) ends
+// the process, which releases the single-instance mutex.
+TEST_F(MonitorTest, ExitBehindQueuedMenusEndsTheProcess) {
+  MonitorProcess m;
+  HWND monitor = m.Start();
+  ASSERT_NE(monitor, nullptr);
+  for (int i = 0; i < 500; ++i) {
+    ::PostMessageW(monitor, app::kTrayIconMessage, 1, WM_RBUTTONUP);
+  }
+  ::PostMessageW(monitor, WM_COMMAND, app::kExit1Id, 0);
+  // Menus that are open meanwhile are closed, as a user would.
+  const bool ended = WaitFor(
+      [&] {
+        for (HWND menu : TopWindows(L"#32768")) {
+          if (apptest::ProcessOf(menu) == m.process().id())
+            ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+        return m.process().WaitForExit(0);
+      },
+      30000);
+  ASSERT_TRUE(ended) << "the monitor is still running";
+  EXPECT_TRUE(TopWindows(profile::kMonitorWindowClass).empty());
+  MonitorProcess again;
+  EXPECT_NE(again.Start(), nullptr);
+}
+
 }  // namespace

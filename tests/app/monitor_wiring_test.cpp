@@ -644,22 +644,46 @@ TEST_F(WiredMonitor, RepeatedErrorsOpenOneBoxAtATime) {
   EXPECT_TRUE(m_.process().Running());
 }
 
+// Tells Wine to prefer copies of these libraries that it finds over its own, for the monitor
+// only, while this lives.
+class PreferNativeLibraries {
+ public:
+  explicit PreferNativeLibraries(std::vector<std::wstring> names) {
+    for (const auto& name : names) names_.push_back(name.substr(0, name.find(L'.')));
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\ZEZURAZ.EXE\\DllOverrides",
+                      0, nullptr, 0, KEY_SET_VALUE, nullptr, &key_, nullptr);
+    static const wchar_t kNative[] = L"native,builtin";
+    for (const auto& name : names_) {
+      ::RegSetValueExW(key_, name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(kNative),
+                       sizeof kNative);
+    }
+  }
+  ~PreferNativeLibraries() {
+    for (const auto& name : names_) ::RegDeleteValueW(key_, name.c_str());
+    ::RegCloseKey(key_);
+  }
+  PreferNativeLibraries(const PreferNativeLibraries&) = delete;
+  PreferNativeLibraries& operator=(const PreferNativeLibraries&) = delete;
+
+ private:
+  std::vector<std::wstring> names_;
+  HKEY key_ = nullptr;
+};
+
 // Copies of system libraries that the system does not always take from its own folder, planted
-// beside the monitor and preferred by Wine over its own: the monitor never loads them.
+// beside the monitor and preferred by Wine over its own: the monitor never loads them. (Not
+// version.dll: Wine's own user32 imports it, so Wine loads a preferred copy while it starts the
+// process, before any code of the program runs; the monitor itself does not import it, which
+// scripts/check-imports.sh checks.)
 TEST_F(WiredMonitor, LibrariesPlantedBesideTheMonitorAreNotLoaded) {
   WriteDefaultSettings();
   const std::wstring planted = apptest::FromBuildPath(PLANTED_LIBRARY);
-  const std::vector<std::wstring> names = {L"version.dll", L"winmm.dll", L"msacm32.dll"};
+  const std::vector<std::wstring> names = {L"winmm.dll", L"msacm32.dll"};
   for (const auto& name : names) {
     ASSERT_TRUE(::CopyFileW(planted.c_str(), (m_.Folder() + name).c_str(), FALSE));
   }
-  // The monitor inherits this environment: Wine then prefers the copies it finds.
-  wchar_t before[1024] = {};
-  ::GetEnvironmentVariableW(L"WINEDLLOVERRIDES", before, 1024);
-  const std::wstring overrides = std::wstring(before) + L";version,winmm,msacm32=n,b";
-  ::SetEnvironmentVariableW(L"WINEDLLOVERRIDES", overrides.c_str());
+  const PreferNativeLibraries preferNative(names);
   HWND w = StartAndWaitForTheMouse();
-  ::SetEnvironmentVariableW(L"WINEDLLOVERRIDES", before);
   ASSERT_NE(w, nullptr);
   Press(5);
   EXPECT_TRUE(WaitForToggles(1));
