@@ -46,7 +46,9 @@ std::string SystemMessage(DWORD code) {
 RegReadResult Win32Platform::ReadRegistryValue(std::uint32_t root, const std::u16string& keyPath,
                                                const std::u16string& name) {
   RegReadResult r;
-  const auto key = win32::RegKey::Create(RootHandle(root), win32::ToWide(keyPath), KEY_ALL_ACCESS);
+  // Read access only: the user may be allowed to read a key without being allowed to write it,
+  // and such a key still holds the user's settings.
+  const auto key = win32::RegKey::Open(RootHandle(root), win32::ToWide(keyPath), KEY_READ);
   if (!key) return r;
   const std::wstring nameW = win32::ToWide(name);
   const auto info = key.Query(nameW);
@@ -77,8 +79,13 @@ RegReadResult Win32Platform::ReadRegistryValue(std::uint32_t root, const std::u1
 RegWriteStatus Win32Platform::WriteRegistryBinary(std::uint32_t root, const std::u16string& keyPath,
                                                   const std::u16string& name,
                                                   const std::vector<std::uint8_t>& data) {
-  const auto key = win32::RegKey::Create(RootHandle(root), win32::ToWide(keyPath), KEY_ALL_ACCESS);
-  if (!key) return RegWriteStatus::KeyNotOpened;
+  const std::wstring path = win32::ToWide(keyPath);
+  const auto key = win32::RegKey::Create(RootHandle(root), path, KEY_SET_VALUE);
+  if (!key) {
+    // A key that exists but refuses writing is a failed write, not a missing place to write.
+    return win32::RegKey::Open(RootHandle(root), path, KEY_READ) ? RegWriteStatus::WriteFailed
+                                                                 : RegWriteStatus::KeyNotOpened;
+  }
   if (data.size() > MAXDWORD) return RegWriteStatus::WriteFailed;
   const LSTATUS rc = key.WriteBinary(win32::ToWide(name), data.empty() ? nullptr : data.data(),
                                      static_cast<DWORD>(data.size()));

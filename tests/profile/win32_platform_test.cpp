@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,31 @@ TEST_F(Win32PlatformTest, RegistryValuesOfOtherTypesAndUnopenableKeys) {
   store.SetFileName(u"blob.pfd");
   EXPECT_FALSE(store.LoadStreamFromRegistry());
   EXPECT_FALSE(store.SaveStreamToRegistry());
+}
+
+// A key the user may read but not write: its values load, and a write to it is reported.
+TEST_F(Win32PlatformTest, ReadOnlyKeyLoadsAndRefusesWritesLoudly) {
+  const ByteVec blob = RandomBytes(892, 3);
+  {
+    auto key = win32::RegKey::Create(HKEY_CURRENT_USER, kTestKey, KEY_ALL_ACCESS);
+    ASSERT_TRUE(key);
+    key.WriteBinary(L"blob.pfd", blob.data(), static_cast<DWORD>(blob.size()));
+    // Everyone may read the key and change its permissions (so that the test can remove it).
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;KRSDWD;;;WD)", SDDL_REVISION_1, &sd, nullptr));
+    ASSERT_EQ(::RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, sd), ERROR_SUCCESS);
+    ::LocalFree(sd);
+  }
+  ASSERT_FALSE(win32::RegKey::Open(HKEY_CURRENT_USER, kTestKey, KEY_SET_VALUE))
+      << "the registry does not enforce the key's permissions here";
+
+  TuiProfile store(platform, kHkeyCurrentUser);
+  store.SetKeyPath(U16(kTestKey));
+  store.SetFileName(u"blob.pfd");
+  ASSERT_TRUE(store.LoadStreamFromRegistry());
+  EXPECT_EQ(store.Stream(), blob);
+  EXPECT_THROW(store.SaveStreamToRegistry(), StorageError);
 }
 
 TEST_F(Win32PlatformTest, FilesRoundTripAndReportTheirErrors) {
