@@ -124,8 +124,12 @@ void TuiHIDData::StopReaders(bool all) {
     }
   }
   for (auto& reader : ending) {
-    handoff_.JoinServing(reader->ThreadHandle());
+    // Waits until the reader has ended, or has only its cancelled reads left to wait for: the
+    // stop then returns without them, and the reader frees itself once they are back.
+    const HANDLE waits[] = {reader->ThreadHandle(), reader->OnlyCancelledReadsLeft()};
+    const DWORD which = handoff_.JoinServing(waits, 2);
     endedReaderWakeups_ += reader->Wakeups();
+    if (which == 1) reader = TuiHidDeviceReadThread::Detach(std::move(reader));
   }
 }
 

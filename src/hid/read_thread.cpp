@@ -14,9 +14,6 @@ namespace hid {
 
 namespace {
 
-// How long an abandoned read may take to come back after it was cancelled. Cancelling completes
-// at once on any working driver; the limit only keeps a broken one from holding the thread.
-constexpr DWORD kCancelGraceMs = 1000;
 constexpr std::size_t kMaxReadAhead = 4;
 constexpr DWORD kFailedReadRetryMs = 1;
 constexpr std::size_t kReadAheadBytes = 65536;
@@ -39,7 +36,9 @@ std::unique_ptr<TuiHidDeviceReadThread> TuiHidDeviceReadThread::Start(TuiHIDData
                                                                       std::wstring devicePath) {
   auto reader = std::make_unique<TuiHidDeviceReadThread>(Key{}, owner, api, std::move(deviceId),
                                                          std::move(devicePath));
-  if (!reader->device_ || !reader->stop_ || reader->inputReportLength_ == 0) return nullptr;
+  if (!reader->device_ || !reader->stop_ || !reader->released_ || reader->inputReportLength_ == 0) {
+    return nullptr;
+  }
   const std::uintptr_t thread = ::_beginthreadex(nullptr, 0, &ThreadMain, reader.get(), 0, nullptr);
   if (thread == 0) return nullptr;
   reader->thread_.reset(reinterpret_cast<HANDLE>(thread));
@@ -58,6 +57,7 @@ TuiHidDeviceReadThread::TuiHidDeviceReadThread(Key, TuiHIDData& owner, const Hid
                               FILE_FLAG_OVERLAPPED, nullptr));
   if (!device_) return;
   stop_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  released_.reset(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   preparsed_ = PreparsedData(api_, device_.get());
   HIDP_CAPS caps;
   if (!preparsed_.Caps(caps)) return;
@@ -85,12 +85,26 @@ unsigned __stdcall TuiHidDeviceReadThread::ThreadMain(void* self) {
   } catch (...) {
     TraceFailure(L"HID reader ended by an error: ");
   }
-  reader->AbandonReads();
-  // The handle and parsed data go now, whichever way the reader ended; the object itself stays
-  // until the component collects it.
+  // The parsed data goes now, while the component and its library surely exist; from here on
+  // the thread touches only its own handles and buffers.
   reader->preparsed_.reset();
+  ::SetEvent(reader->released_.get());
+  reader->AbandonReads();
   reader->device_.reset();
+  // The object itself stays until the component collects it, or goes now when the component
+  // handed it over instead of waiting for the cancelled reads.
+  if (reader->lastOwner_.exchange(true)) {
+    const std::unique_ptr<TuiHidDeviceReadThread> owned(reader);
+    // Its own thread handle is closed with it; the thread ends right after.
+  }
   return 0;
+}
+
+std::unique_ptr<TuiHidDeviceReadThread> TuiHidDeviceReadThread::Detach(
+    std::unique_ptr<TuiHidDeviceReadThread> reader) {
+  TuiHidDeviceReadThread* raw = reader.release();
+  if (raw->lastOwner_.exchange(true)) return std::unique_ptr<TuiHidDeviceReadThread>(raw);
+  return nullptr;  // the thread frees it
 }
 
 void CALLBACK TuiHidDeviceReadThread::ReadCompletionRoutine(DWORD error, DWORD bytes,
@@ -137,8 +151,10 @@ void TuiHidDeviceReadThread::AbandonReads() {
   };
   if (!anyPending()) return;
   ::CancelIo(device_.get());
-  while (anyPending() && ::SleepEx(kCancelGraceMs, TRUE) == WAIT_IO_COMPLETION) {
-  }
+  // Completion routines run only on this thread, inside an alertable wait: this is the one place
+  // they can come back. A working driver completes cancelled reads at once; a slow one only
+  // keeps this thread, which the component no longer waits for by then.
+  while (anyPending()) ::SleepEx(INFINITE, TRUE);
 }
 
 void TuiHidDeviceReadThread::Run() {

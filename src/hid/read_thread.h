@@ -45,6 +45,15 @@ class TuiHidDeviceReadThread {
     ::SetEvent(stop_.get());
   }
   HANDLE ThreadHandle() const { return thread_.get(); }
+  // Set once the thread no longer touches the component, its library or its handlers: all that
+  // is left is waiting for its cancelled reads to come back.
+  HANDLE OnlyCancelledReadsLeft() const { return released_.get(); }
+  // Hands the reader to its own thread, which frees it once its cancelled reads have come back
+  // (a read's buffer is never freed while the read may still complete into it). Call only after
+  // OnlyCancelledReadsLeft() was signalled. Null when the thread had already ended: the
+  // reader is then given back to be freed as usual.
+  static std::unique_ptr<TuiHidDeviceReadThread> Detach(
+      std::unique_ptr<TuiHidDeviceReadThread> reader);
   bool Ended() const { return ::WaitForSingleObject(thread_.get(), 0) == WAIT_OBJECT_0; }
   std::uint64_t Wakeups() const { return wakeups_.load(std::memory_order_relaxed); }
 
@@ -80,7 +89,8 @@ class TuiHidDeviceReadThread {
   bool IssueReads(DWORD& error);
   // Waits alertably until the oldest read completes or the reader is stopped; true on completion.
   bool WaitForOldest();
-  // Ends reads still in flight so that nothing writes into a buffer after the thread.
+  // Cancels the reads still in flight and waits, however long it takes, until each has come
+  // back, so that nothing writes into a buffer after it is freed.
   void AbandonReads();
   void DeliverReport(const Slot& slot);
   void DeviceGone();
@@ -91,6 +101,9 @@ class TuiHidDeviceReadThread {
   const std::wstring devicePath_;
   win32::UniqueHandle device_;
   win32::UniqueHandle stop_;
+  win32::UniqueHandle released_;
+  // Whichever of the thread's end and Detach() comes second frees the reader.
+  std::atomic<bool> lastOwner_{false};
   std::atomic<bool> stopRequested_{false};
   std::atomic<bool> dropUndelivered_{false};
   win32::UniqueHandle thread_;

@@ -87,11 +87,12 @@ void UiHandoff::ServeQueue() {
   }
 }
 
-void UiHandoff::JoinServing(HANDLE handle) {
+DWORD UiHandoff::JoinServing(const HANDLE* handles, DWORD count) {
   for (;;) {
-    const DWORD r =
-        ::MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
-    if (r != WAIT_OBJECT_0 + 1) return;  // signalled, or the handle cannot be waited on
+    const DWORD r = ::MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_SENDMESSAGE,
+                                                  MWMO_INPUTAVAILABLE);
+    if (r < WAIT_OBJECT_0 + count) return r - WAIT_OBJECT_0;
+    if (r != WAIT_OBJECT_0 + count) return count;  // the handles cannot be waited on
     // Runs the messages sent to this thread's windows, the workers' wake-ups among them.
     MSG msg;
     ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);

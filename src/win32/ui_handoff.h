@@ -40,7 +40,10 @@ class UiHandoff {
 
   // On the owner thread: waits until `handle` is signalled (or cannot be waited on), serving
   // the workers' calls meanwhile, so that a worker blocked in Call() can finish and end.
-  void JoinServing(HANDLE handle);
+  void JoinServing(HANDLE handle) { JoinServing(&handle, 1); }
+  // As above for the first of `count` handles (at most MAXIMUM_WAIT_OBJECTS - 1) to be
+  // signalled; returns its index, or `count` when the wait failed.
+  DWORD JoinServing(const HANDLE* handles, DWORD count);
 
   HWND window() const { return window_; }
   // Calls run so far (diagnostics).
