@@ -55,9 +55,16 @@ void TuiProfile::LoadFile(const std::u16string& path) {
   if (OnAfterLoadFromFile) OnAfterLoadFromFile(FMemoryStream);
 }
 
+void TuiProfile::RequirePlainFileName() const {
+  if (!IsPlainFileName(FFileName)) {
+    throw StorageError("Profile file name \"" + ToUtf8(FFileName) + "\" is not a plain file name");
+  }
+}
+
 bool TuiProfile::LoadStreamFromFile() {
   if (!Proceed(OnBeforeLoadFromFile)) return false;
   if (FFilePath.empty()) return false;
+  RequirePlainFileName();
   FFilePath = WithTrailingBackslash(FFilePath);
   const std::u16string path = FFilePath + FFileName;
   if (!platform_.FileExists(path)) return false;
@@ -106,6 +113,7 @@ bool TuiProfile::SaveStreamToRegistry() {
 bool TuiProfile::SaveStreamToFile() {
   if (!Proceed(OnBeforeSaveToFile)) return false;
   if (FFilePath.empty()) return false;
+  RequirePlainFileName();
   FFilePath = WithTrailingBackslash(FFilePath);
   platform_.WriteWholeFile(FFilePath + FFileName, FMemoryStream);
   if (OnAfterSaveToFile) OnAfterSaveToFile(FMemoryStream);

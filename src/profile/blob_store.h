@@ -85,6 +85,9 @@ class TuiProfile {
   bool Proceed(const TuiProfileEvent& before);
   bool RegistryUsable() const;
   void LoadFile(const std::u16string& path);
+  // The member-path transfers join FFilePath and FFileName: a name that is not a plain file
+  // name (see IsPlainFileName) throws StorageError instead of leading elsewhere.
+  void RequirePlainFileName() const;
 
   Platform& platform_;
   TMemoryStream FMemoryStream;

@@ -184,6 +184,14 @@ void TDM::LoadProfileAtStartUp(int i) {
                          ToUtf8(fileName) + "\" without a complete folder (\"" + ToUtf8(filePath) +
                          "\"); it is not loaded");
     }
+    // A stored name is a name, not a path: one that could lead out of the profile folder (or
+    // to a device) is neither read nor written; the profile runs on its defaults.
+    if (!IsPlainFileName(fileName)) {
+      store.RestoreToDefault();
+      throw StorageError("Profile " + std::to_string(i + 1) + " is kept in the file \"" +
+                         ToUtf8(fileName) +
+                         "\", which is not a plain file name; it is not loaded and not written");
+    }
     const std::u16string path = WithTrailingBackslash(filePath) + fileName;
     if (!platform_->FileExists(path)) {
       store.RestoreToDefault();

@@ -14,6 +14,7 @@
 #include "profile/defaults.h"
 #include "profile/errors.h"
 #include "profile/options.h"
+#include "profile/paths.h"
 #include "profile/text_field.h"
 
 namespace profile {
@@ -672,6 +673,32 @@ TEST_F(DataModuleTest, ProfileLocationsThatDoNotFitAreRefused) {
             std::u16string(20, u'n'));
   EXPECT_EQ(TextOf(dm->FProfileSettingGroup.ProfileSettingList[4].FilePath), u"C:\\Other\\");
   EXPECT_EQ(dm->FProfileGroup[4]->FilePath(), u"C:\\Other\\");
+}
+
+// A stored file name is a name, never a path: what could lead out of the profile folder (or to a
+// device) is refused with an error, nothing is read or written for it, and the other profiles
+// load as usual.
+TEST_F(DataModuleTest, StoredFileNamesThatAreNotPlainNamesAreRefused) {
+  const std::u16string cases[] = {u"..\\..\\..\\x.pfd", u"C:\\x.pfd", u"sub/x.pfd",   u"..",
+                                  u"NUL.pfd",           u"com1",      u"x.pfd:stream"};
+  for (const std::u16string& name : cases) {
+    SCOPED_TRACE(ToUtf8(name));
+    World w;
+    w.StoreUserSettings();
+    ASSERT_TRUE(SetText(w.group->ProfileSettingList[3].FileName, name));
+    w.fake->SetRegValue(kKey, kProfileSettingGroupName, Bytes(*w.group));
+    const auto filesBefore = w.fake->files;
+    EXPECT_THROW(w.dm->DataModuleCreate(), StorageError);
+    EXPECT_EQ(w.fake->files, filesBefore);
+    // Profile 3 runs on its defaults; profile 4 (the active one) is the user's.
+    EXPECT_NE(w.dm->FProfileGroup[3]->Stream(), Bytes(*w.profiles[3]));
+    EXPECT_EQ(w.dm->FProfileGroup[4]->Stream(), Bytes(*w.profiles[4]));
+    EXPECT_THROW(w.dm->FProfileGroup[3]->SaveStreamToFile(), StorageError);
+    EXPECT_EQ(w.fake->files, filesBefore);
+  }
+  for (const std::u16string name : {u"VexaProfile4.pfd", u"con-figured.pfd", u"a..b", u"com10"}) {
+    EXPECT_TRUE(IsPlainFileName(name)) << ToUtf8(name);
+  }
 }
 
 TEST_F(DataModuleTest, DocumentFoldersWithOrWithoutATrailingBackslash) {
