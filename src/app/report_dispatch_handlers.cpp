@@ -28,6 +28,10 @@ void ReportIntake::OnData(std::uint8_t reportId, const std::uint8_t* data, std::
 }
 
 void MonitorMessageHandlers::OnDeviceKey(std::uintptr_t wParam, std::intptr_t lParam) {
+  // Any program may post this message: both numbers are checked before either is used.
+  if (lParam < 0 || lParam > 0xFF) {
+    throw std::out_of_range("Key parameter " + std::to_string(lParam) + " is out of range");
+  }
   if (wParam < kProgrammableButtonCount) {
     const auto index = static_cast<std::uint8_t>(wParam);
     RunButtonFunction(index, profiles_.FunctionCodeOf(index), static_cast<std::uint8_t>(lParam),
@@ -44,6 +48,9 @@ void MonitorMessageHandlers::OnDeviceKey(std::uintptr_t wParam, std::intptr_t lP
 }
 
 void MonitorMessageHandlers::OnReloadProfiles(std::intptr_t lParam) {
+  if (lParam < 0 || lParam >= static_cast<std::intptr_t>(kProfileCount)) {
+    throw std::out_of_range("Profile number " + std::to_string(lParam) + " is out of range");
+  }
   profiles_.LoadProfileGroupSettingInfoFromRegistry();
   profiles_.LoadAllProfileInfoFromRegistry();
   profiles_.LoadCurrentProfileInfoFromRegistry();

@@ -41,11 +41,11 @@ class MonitorMessageHandlers {
         config_(config),
         language_(language) {}
 
-  // Runs the action of key index `wParam`. An index outside 0-18 and 21-25 throws
-  // std::out_of_range and does nothing else.
+  // Runs the action of key index `wParam`. An index outside 0-18 and 21-25, or a parameter
+  // outside 0-255, throws std::out_of_range and does nothing else.
   void OnDeviceKey(std::uintptr_t wParam, std::intptr_t lParam);
   // Reloads group settings, all profiles and the current profile, then records lParam as
-  // "ProfileID".
+  // "ProfileID". A profile number outside 0-4 throws std::out_of_range and does nothing else.
   void OnReloadProfiles(std::intptr_t lParam);
   // Reloads all profiles and re-applies the language.
   void OnReloadAll();

@@ -206,6 +206,10 @@ TEST_F(HandlerTest, KeysWithoutMeaningAreRefusedAndLaterKeysStillWork) {
                              std::uintptr_t{255}, std::uintptr_t{256}, ~std::uintptr_t{0}}) {
     EXPECT_THROW(handlers.OnDeviceKey(key, 1), std::out_of_range) << key;
   }
+  // The parameter too: the message may come from any program.
+  for (std::intptr_t param : {std::intptr_t{-1}, std::intptr_t{256}, std::intptr_t{0x41414141}}) {
+    EXPECT_THROW(handlers.OnDeviceKey(0, param), std::out_of_range) << param;
+  }
   EXPECT_EQ(r.log, Log{});
   handlers.OnDeviceKey(0, 1);
   EXPECT_EQ(r.log, Log{"mute"});
@@ -217,6 +221,12 @@ TEST_F(HandlerTest, ReloadMessagesLoadInOrderThenRecordOrApplyLanguage) {
   r.log.clear();
   handlers.OnReloadAll();
   EXPECT_EQ(r.log, (Log{"load all", "language"}));
+  // A profile number outside 0-4 is refused before anything is loaded or recorded.
+  r.log.clear();
+  for (std::intptr_t profile : {std::intptr_t{-1}, std::intptr_t{5}, std::intptr_t{0x41414141}}) {
+    EXPECT_THROW(handlers.OnReloadProfiles(profile), std::out_of_range) << profile;
+  }
+  EXPECT_EQ(r.log, Log{});
 }
 
 TEST(TdmProfileSource, ReadsTheCurrentProfilesButtonsAndRegistryFolder) {
