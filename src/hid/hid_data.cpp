@@ -7,6 +7,7 @@
 #include "hid/device_id_list.h"
 #include "hid/read_thread.h"
 #include "win32/debug_trace.h"
+#include "win32/ini_file.h"
 #include "win32/module_path.h"
 #include "win32/wide.h"
 
@@ -60,8 +61,9 @@ TuiHIDData::~TuiHIDData() {
 
 void TuiHIDData::LoadIncludeHIDDeviceList(const std::wstring& configFile) {
   const std::wstring section = win32::ToWide(kIncludeHidDeviceListSection);
+  const win32::IniFile ini(configFile);
   FHidDeviceList = ReadConfiguredIds([&](std::u16string_view key) {
-    return win32::FromWide(ReadIniString(configFile, section.c_str(), win32::ToWide(key).c_str()));
+    return win32::FromWide(ReadIniString(ini.path(), section.c_str(), win32::ToWide(key).c_str()));
   });
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "profile/options.h"
+#include "win32/ini_file.h"
 #include "win32/module_path.h"
 #include "win32/wide.h"
 
@@ -53,7 +54,9 @@ std::wstring ConfigFilePath() {
   return win32::ProgramFolder() + L"config.ini";
 }
 
-void ReadOptionsFromConfigFile(const std::wstring& iniPath, TOptionsFromConfigFile& options) {
+void ReadOptionsFromConfigFile(const std::wstring& configFile, TOptionsFromConfigFile& options) {
+  const win32::IniFile ini(configFile);
+  const std::wstring& iniPath = ini.path();
   options.ProfileRegFolder = MakeProfileRegFolder(
       ReadText(iniPath, kOptionsSection, L"ProfileRegFolder", kDefaultProfileRegFolder));
   options.ProfileFolder =
@@ -64,7 +67,9 @@ void ReadOptionsFromConfigFile(const std::wstring& iniPath, TOptionsFromConfigFi
       ReadText(iniPath, kOptionsSection, L"profileMacroFolder", kDefaultProfileMacroFolder);
 }
 
-void ReadOtherConfig(const std::wstring& iniPath, TOtherConfig& other) {
+void ReadOtherConfig(const std::wstring& configFile, TOtherConfig& other) {
+  const win32::IniFile ini(configFile);
+  const std::wstring& iniPath = ini.path();
   other.Nologo =
       ParseWholeNumber(ReadText(iniPath, kOtherConfigSection, L"NoLogo", u"")).value_or(0);
   other.OfficialWebsite =

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "profile/errors.h"
 #include "profile/options.h"
 #include "profile/text_field.h"
+#include "win32/handle.h"
 #include "profile/win32_data_module.h"
 #include "profile/win32_platform.h"
 #include "win32/reg_key.h"
@@ -310,6 +312,43 @@ TEST(ConfigFile, OptionsFromTheFileOrTheirDefaults) {
     EXPECT_EQ(c.OfficialWebsite, k.website);
     EXPECT_EQ(c.Nologo, k.nologo);
     EXPECT_EQ(c.HelpFile, k.help);
+  }
+}
+
+// An options file is read whatever the length of its path: below, at and well past MAX_PATH.
+TEST(ConfigFile, ReadWhateverTheLengthOfItsPath) {
+  TempFolder root;
+  const std::wstring base = L"\\\\?\\" + root.path().wstring();
+  for (std::size_t length :
+       {std::size_t{200}, std::size_t{259}, std::size_t{263}, std::size_t{400}}) {
+    SCOPED_TRACE(length);
+    // Folders of up to 100 characters, until "<folder>\config.ini" has `length` characters.
+    std::wstring folder = root.path().wstring();
+    std::wstring extended = base;
+    const std::size_t fileLength = std::wstring(L"\\config.ini").size();
+    while (folder.size() + fileLength < length) {
+      const std::size_t part = std::min<std::size_t>(100, length - fileLength - folder.size() - 1);
+      const std::wstring name(part, static_cast<wchar_t>(L'a' + length % 26));
+      folder += L"\\" + name;
+      extended += L"\\" + name;
+      ::CreateDirectoryW(extended.c_str(), nullptr);
+    }
+    const std::wstring path = folder + L"\\config.ini";
+    ASSERT_EQ(path.size(), length);
+    win32::UniqueHandle file(::CreateFileW((extended + L"\\config.ini").c_str(), GENERIC_WRITE, 0,
+                                           nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file);
+    const std::string text = "[options]\r\nprofileFolder=Far\r\n[HelpFiles]\r\nen=help.chm\r\n";
+    DWORD written = 0;
+    ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    file.reset();
+
+    TOptionsFromConfigFile options = DefaultOptions();
+    ReadOptionsFromConfigFile(path, options);
+    EXPECT_EQ(options.ProfileFolder, u"Far");
+    TOtherConfig other = DefaultOtherConfig();
+    ReadOtherConfig(path, other);
+    EXPECT_EQ(other.HelpFile.size(), 1u);
   }
 }
 
