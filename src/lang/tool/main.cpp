@@ -11,6 +11,7 @@
 #include "lang/tool/win32_po_commands.h"
 #include "lang/tool/command_line.h"
 #include "win32/error_report.h"
+#include "win32/library.h"
 #include "win32/wide.h"
 
 namespace {
@@ -28,6 +29,7 @@ std::vector<std::u16string> Arguments() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
+  win32::LoadLibrariesFromTheSystemFolderOnly();
   const lang::ToolCommand command = lang::ParseToolCommandLine(Arguments());
   if (!command.error.empty()) {
     langtool::PrintLine(win32::ToWide(command.error), true);
