@@ -58,10 +58,11 @@ function(monitor_program name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
 endfunction()
 
-# monitor_shipped_program(name FILE <file name> [WIN32] [WMAIN] SOURCES ... [LIBS ...]): a
-# program of the installed folder, built into dist/ under its file name (e.g. ZEZURAZ.EXE).
+# monitor_shipped_program(name FILE <file name> DESCRIPTION <text> [WIN32] [WMAIN] SOURCES ...
+# [LIBS ...]): a program of the installed folder, built into dist/ under its file name (e.g.
+# ZEZURAZ.EXE), with the product's version resource.
 function(monitor_shipped_program name)
-  cmake_parse_arguments(ARG "WIN32;WMAIN" "FILE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIN32;WMAIN" "FILE;DESCRIPTION" "SOURCES;LIBS" ${ARGN})
   set(flags)
   foreach(flag WIN32 WMAIN)
     if(ARG_${flag})
@@ -70,17 +71,30 @@ function(monitor_shipped_program name)
   endforeach()
   monitor_program(${name} ${flags} SOURCES ${ARG_SOURCES} LIBS ${ARG_LIBS})
   _monitor_dist_file(${name} ${ARG_FILE})
+  _monitor_version_resource(${name} ${ARG_FILE} VFT_APP "${ARG_DESCRIPTION}")
 endfunction()
 
-# monitor_shipped_dll(name FILE <file name> SOURCES ... [LIBS ...]): a DLL of the installed
-# folder, built into dist/ under its file name (e.g. uiHook.dll); a .def file may be among the
-# sources to fix its exports.
+# monitor_shipped_dll(name FILE <file name> DESCRIPTION <text> SOURCES ... [LIBS ...]): a DLL of
+# the installed folder, built into dist/ under its file name (e.g. uiHook.dll), with the
+# product's version resource; a .def file may be among the sources to fix its exports.
 function(monitor_shipped_dll name)
-  cmake_parse_arguments(ARG "" "FILE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "FILE;DESCRIPTION" "SOURCES;LIBS" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${MONITOR_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   _monitor_dist_file(${name} ${ARG_FILE})
+  _monitor_version_resource(${name} ${ARG_FILE} VFT_DLL "${ARG_DESCRIPTION}")
+endfunction()
+
+# The version resource of a shipped binary: one template, the product's one version number.
+function(_monitor_version_resource name version_file version_type version_description)
+  if(NOT version_description)
+    message(FATAL_ERROR "${name}: a shipped binary needs DESCRIPTION <text>")
+  endif()
+  string(REGEX REPLACE "\\.[^.]*$" "" version_internal ${version_file})
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${name}_version.rc)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+  target_sources(${name} PRIVATE ${rc})
 endfunction()
 
 function(_monitor_dist_file name file)

@@ -300,6 +300,14 @@ TEST_F(Installer, SilentInstallPutsTheShippedFilesAndEntriesInPlace) {
   EXPECT_EQ(ReadString(kUninstallKey, L"DisplayName"), Wide(MONITOR_PRODUCT_NAME));
   EXPECT_EQ(ReadString(kUninstallKey, L"DisplayVersion"), version);
   EXPECT_EQ(ProductVersionOf(exe), version);
+  // Every program and library of the installed folder states the same version.
+  for (const auto& [name, bytes] : expected) {
+    const auto dot = name.find_last_of(L'.');
+    const std::wstring ext = dot == std::wstring::npos ? L"" : name.substr(dot);
+    if (lstrcmpiW(ext.c_str(), L".exe") != 0 && lstrcmpiW(ext.c_str(), L".dll") != 0) continue;
+    EXPECT_EQ(ProductVersionOf(folder + L"\\" + name), version)
+        << std::string(name.begin(), name.end());
+  }
   EXPECT_NE(InstallerExe().find(L"-" + version + L"-"), std::wstring::npos);
   EXPECT_FALSE(ReadString(kUninstallKey, L"Publisher").value_or(L"").empty());
   const auto icon = ReadString(kUninstallKey, L"DisplayIcon").value_or(L"");
