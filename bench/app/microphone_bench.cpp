@@ -15,8 +15,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/microphone.h"
-#include "app/microphone_callbacks.h"
+#include "app/microphone/win32_toggle.h"
+#include "app/microphone/win32_callbacks.h"
 #include "bench_timing.h"
 #include "win32/com_ptr.h"
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "bench_timing.h"
-#include "monitor_process.h"
+#include "win32_monitor_process.h"
 #include "monitor_settings.h"
-#include "support/emulated_mouse.h"
+#include "support/win32_emulated_mouse.h"
 #include "win32/module_path.h"
 
 namespace {}  // namespace
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the emulated mouse or the debug output is taken\n");
     return 1;
   }
-  apptest::MonitorProcess monitor({/*with_config_program=*/false});
+  apptest::MonitorProcess monitor({/*withConfigProgram=*/false});
   apptest::WriteAllSettings(monitor.RegFolder(), 2, apptest::kEnglishLanguage);
   apptest::WriteProfileGroup(monitor.RegFolder(), 2);
   apptest::WriteProfile(monitor.RegFolder(), 2, {{5, 28}});

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "bench_timing.h"
-#include "hid/hid_data.h"
-#include "hid_test_util.h"
-#include "support/emulated_mouse.h"
+#include "hid/win32_data.h"
+#include "win32_test_util.h"
+#include "support/win32_emulated_mouse.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 namespace lang {
 
-Component::Component(std::u16string class_name, std::u16string name, Component* owner,
+Component::Component(std::u16string className, std::u16string name, Component* owner,
                      ComponentKind kind)
-    : class_name_(std::move(class_name)), name_(std::move(name)), kind_(kind), owner_(owner) {
+    : className_(std::move(className)), name_(std::move(name)), kind_(kind), owner_(owner) {
   if (owner_) owner_->components_.push_back(this);
 }
 

@@ -23,13 +23,13 @@ class Component {
   // Registers with `owner` (which may be null) as its last component. The owner does not free
   // its components; each leaves its owner's list when destroyed, and an owner that goes first
   // leaves them without owner.
-  Component(std::u16string class_name, std::u16string name, Component* owner,
+  Component(std::u16string className, std::u16string name, Component* owner,
             ComponentKind kind = ComponentKind::kOrdinary);
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component();
 
-  const std::u16string& ClassName() const { return class_name_; }
+  const std::u16string& ClassName() const { return className_; }
   const std::u16string& Name() const { return name_; }
   ComponentKind Kind() const { return kind_; }
   bool IsForm() const { return kind_ == ComponentKind::kForm; }
@@ -50,7 +50,7 @@ class Component {
   virtual void OwnerDestroyed() {}
 
  private:
-  std::u16string class_name_;
+  std::u16string className_;
   std::u16string name_;
   ComponentKind kind_;
   Component* owner_;

@@ -71,7 +71,7 @@ void RemoveDictionary() {
   s.resetting = true;
   struct ClearFlag {
     ~ClearFlag() { Global().resetting = false; }
-  } clear_flag;
+  } clearFlag;
   NotifyAll();
   s.dictionary.reset();
 }

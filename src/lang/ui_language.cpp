@@ -13,8 +13,8 @@ namespace {
 // Process-wide: every form that owns a language component (once per component, in creation
 // order), and the system's language ids with their display names.
 struct Shared {
-  std::vector<Component*> translated_forms;
-  std::map<std::u16string, std::u16string, std::less<>> locale_names;
+  std::vector<Component*> translatedForms;
+  std::map<std::u16string, std::u16string, std::less<>> localeNames;
 };
 
 Shared& Global() {
@@ -42,24 +42,24 @@ TuiLanguage::TuiLanguage(Component* owner, std::shared_ptr<LanguagePlatform> pla
                          std::u16string name)
     : TvgLang(u"TuiLanguage", std::move(name), owner, std::move(platform)),
       properties_{u"Caption", u"Hint"},
-      special_classes_{u"TMenuItem", u"TTabControl", u"TTabSheet",   u"TListView",
-                       u"TTreeView", u"TStatusBar",  u"TComboBoxEx", u"TuiMenuEx"} {
+      specialClasses_{u"TMenuItem", u"TTabControl", u"TTabSheet",   u"TListView",
+                      u"TTreeView", u"TStatusBar",  u"TComboBoxEx", u"TuiMenuEx"} {
   BeginLoading();
   Shared& shared = Global();
-  shared.locale_names.clear();
+  shared.localeNames.clear();
   for (auto& locale : Platform().SupportedLocales()) {
-    shared.locale_names.emplace(std::move(locale.id), std::move(locale.name));
+    shared.localeNames.emplace(std::move(locale.id), std::move(locale.name));
   }
 
-  const std::u16string local_file = Platform().ProgramFolder() + u"ui.local";
+  const std::u16string localFile = Platform().ProgramFolder() + u"ui.local";
   std::vector<std::uint8_t> bytes;
-  StoreStatus status = ReadFileBytes(local_file, bytes);
+  StoreStatus status = ReadFileBytes(localFile, bytes);
   if (status == StoreStatus::kOk) {
     Resources().clear();
     status = ReadResources(bytes);
   }
   if (status != StoreStatus::kOk && status != StoreStatus::kMissing) {
-    TraceStoreError(local_file, status);
+    TraceStoreError(localFile, status);
   }
 
   const std::vector<std::uint8_t> embedded = Platform().EmbeddedStore();
@@ -70,8 +70,8 @@ TuiLanguage::TuiLanguage(Component* owner, std::shared_ptr<LanguagePlatform> pla
   EndLoading();
   // Joined last, so that a constructor that throws leaves no window behind in the list.
   if (owner && owner->IsForm()) {
-    shared.translated_forms.push_back(owner);
-    translated_form_ = owner;
+    shared.translatedForms.push_back(owner);
+    translatedForm_ = owner;
   }
 }
 
@@ -84,22 +84,22 @@ void TuiLanguage::OwnerDestroyed() {
 }
 
 void TuiLanguage::LeaveTranslatedForms() {
-  if (!translated_form_) return;
-  auto& forms = Global().translated_forms;
-  const auto it = std::find(forms.begin(), forms.end(), translated_form_);
+  if (!translatedForm_) return;
+  auto& forms = Global().translatedForms;
+  const auto it = std::find(forms.begin(), forms.end(), translatedForm_);
   if (it != forms.end()) forms.erase(it);
-  translated_form_ = nullptr;
+  translatedForm_ = nullptr;
 }
 
 int TuiLanguage::uiParentFormCount() {
-  return static_cast<int>(Global().translated_forms.size());
+  return static_cast<int>(Global().translatedForms.size());
 }
 
 void TuiLanguage::SetLang(std::u16string id) {
   SelectLang(id);
-  language_name_ = id;
+  languageName_ = id;
   // By index over the live list: a handler run on the way may add or remove windows.
-  auto& forms = Global().translated_forms;
+  auto& forms = Global().translatedForms;
   for (std::size_t i = 0; i < forms.size(); ++i) {
     StringList dropped;
     TranslateComponent(*forms[i], dropped, true);
@@ -108,7 +108,7 @@ void TuiLanguage::SetLang(std::u16string id) {
 }
 
 void TuiLanguage::SetAutoSelect(bool on) {
-  auto_select_ = on;
+  autoSelect_ = on;
   if (on) SetLang(OperatingSystemLanguage(Platform()).language);
 }
 
@@ -122,21 +122,21 @@ std::u16string TuiLanguage::GetLanguageShortIDByIndex(int index) const {
 }
 
 std::u16string TuiLanguage::GetLanguageLongNameByShortID(std::u16string_view id) const {
-  const auto& names = Global().locale_names;
+  const auto& names = Global().localeNames;
   const auto it = names.find(id);
   return it == names.end() ? std::u16string() : it->second;
 }
 
-std::u16string TuiLanguage::GetLanguageLongNameByLangID(std::uint16_t lang_id) const {
-  return GetLanguageLongNameByShortID(HexLangId(lang_id));
+std::u16string TuiLanguage::GetLanguageLongNameByLangID(std::uint16_t langId) const {
+  return GetLanguageLongNameByShortID(HexLangId(langId));
 }
 
 void TuiLanguage::TranslateComponent(Component& component, StringList& texts, bool write,
-                                     std::u16string base_name) {
-  if (base_name.empty()) base_name = BaseNameOf(component);
+                                     std::u16string baseName) {
+  if (baseName.empty()) baseName = BaseNameOf(component);
   std::vector<const Component*> visited{&component};
   TranslateProperties(component, texts, write);
-  TranslateOwned(component, texts, write, base_name, visited);
+  TranslateOwned(component, texts, write, baseName, visited);
 }
 
 void TuiLanguage::TranslateProperties(Component& component, StringList& texts, bool write) {
@@ -150,18 +150,18 @@ void TuiLanguage::TranslateProperties(Component& component, StringList& texts, b
 }
 
 void TuiLanguage::TranslateOwned(Component& component, StringList& texts, bool write,
-                                 const std::u16string& base_name,
+                                 const std::u16string& baseName,
                                  std::vector<const Component*>& visited) {
-  const std::u16string child_base =
-      component.IsForm() ? base_name : base_name + u"." + component.Name();
+  const std::u16string childBase =
+      component.IsForm() ? baseName : baseName + u"." + component.Name();
   // By index over the live list: translating may make a window add or remove components.
   for (std::size_t i = 0; i < component.Components().size(); ++i) {
     Component& child = *component.Components()[i];
     // Menus, tabs, lists and status bars are left to their windows, which set those texts
     // through TranslateText themselves.
-    if (Contains(special_classes_, child.ClassName())) continue;
-    if (Contains(custom_classes_, child.ClassName())) {
-      if (OnCustomTranslate) OnCustomTranslate(child, texts, visited, base_name, write);
+    if (Contains(specialClasses_, child.ClassName())) continue;
+    if (Contains(customClasses_, child.ClassName())) {
+      if (OnCustomTranslate) OnCustomTranslate(child, texts, visited, baseName, write);
       continue;
     }
     // Forms are walked one by one from the translated-form list.
@@ -171,7 +171,7 @@ void TuiLanguage::TranslateOwned(Component& component, StringList& texts, bool w
     // A scene's objects translate their own texts.
     if (child.Kind() == ComponentKind::kScene) continue;
     TranslateProperties(child, texts, write);
-    TranslateOwned(child, texts, write, child_base, visited);
+    TranslateOwned(child, texts, write, childBase, visited);
   }
 }
 

@@ -7,9 +7,9 @@
 
 namespace lang {
 
-TvgLang::TvgLang(std::u16string class_name, std::u16string name, Component* owner,
+TvgLang::TvgLang(std::u16string className, std::u16string name, Component* owner,
                  std::shared_ptr<LanguagePlatform> platform)
-    : Component(std::move(class_name), std::move(name), owner), platform_(std::move(platform)) {
+    : Component(std::move(className), std::move(name), owner), platform_(std::move(platform)) {
   if (!platform_) throw std::invalid_argument("language component needs a platform");
 }
 
@@ -40,19 +40,19 @@ std::vector<std::uint8_t> TvgLang::WriteResources() const {
 }
 
 std::vector<std::uint8_t> TvgLang::StoredResources() const {
-  if (!store_in_form_ || content_.languages.empty()) return {};
+  if (!storeInForm_ || content_.languages.empty()) return {};
   return WriteResources();
 }
 
-StoreStatus TvgLang::LoadFromFile(const std::u16string& file_name) {
+StoreStatus TvgLang::LoadFromFile(const std::u16string& fileName) {
   std::vector<std::uint8_t> bytes;
-  const StoreStatus status = ReadFileBytes(file_name, bytes);
+  const StoreStatus status = ReadFileBytes(fileName, bytes);
   if (status != StoreStatus::kOk) return status;
   return ReadResources(bytes);
 }
 
-bool TvgLang::SaveToFile(const std::u16string& file_name) const {
-  return WriteFileBytes(file_name, WriteResources());
+bool TvgLang::SaveToFile(const std::u16string& fileName) const {
+  return WriteFileBytes(fileName, WriteResources());
 }
 
 void TvgLang::SelectLang(std::u16string id) {
@@ -68,13 +68,13 @@ void TvgLang::SelectLang(std::u16string id) {
 
 void TvgLang::EndLoading() {
   loading_ = false;
-  if (!file_name_.empty()) {
-    const StoreStatus status = LoadFromFile(file_name_);
+  if (!fileName_.empty()) {
+    const StoreStatus status = LoadFromFile(fileName_);
     if (status != StoreStatus::kOk && status != StoreStatus::kMissing) {
-      TraceStoreError(file_name_, status);
+      TraceStoreError(fileName_, status);
     }
   }
-  if (auto_select_at_load_) {
+  if (autoSelectAtLoad_) {
     lang_ = OperatingSystemLanguage(*platform_).language;
     // Ids compare exactly: "en" does not select "US".
     const int i = lang_.empty() ? -1 : IndexOfLang(lang_);

@@ -16,7 +16,7 @@ namespace lang {
 
 class TvgLang : public Component {
  public:
-  TvgLang(std::u16string class_name, std::u16string name, Component* owner,
+  TvgLang(std::u16string className, std::u16string name, Component* owner,
           std::shared_ptr<LanguagePlatform> platform);
 
   // The source texts known to the store.
@@ -44,9 +44,9 @@ class TvgLang : public Component {
   std::vector<std::uint8_t> StoredResources() const;
 
   // Reads the file as ReadResources does; kMissing (and nothing changes) when there is none.
-  StoreStatus LoadFromFile(const std::u16string& file_name);
+  StoreStatus LoadFromFile(const std::u16string& fileName);
   // Creates or overwrites the file with the store; false when it could not be written.
-  bool SaveToFile(const std::u16string& file_name) const;
+  bool SaveToFile(const std::u16string& fileName) const;
 
   // The language last selected through this class (also set by automatic selection at load).
   const std::u16string& SelectedLang() const { return lang_; }
@@ -56,14 +56,14 @@ class TvgLang : public Component {
   void SelectLang(std::u16string id);
 
   // Whether the end of loading selects the operating system's language (default true).
-  bool AutoSelectAtLoad() const { return auto_select_at_load_; }
-  void SetAutoSelectAtLoad(bool on) { auto_select_at_load_ = on; }
+  bool AutoSelectAtLoad() const { return autoSelectAtLoad_; }
+  void SetAutoSelectAtLoad(bool on) { autoSelectAtLoad_ = on; }
   // A store file read at the end of loading (default none).
-  const std::u16string& FileName() const { return file_name_; }
-  void SetFileName(std::u16string name) { file_name_ = std::move(name); }
+  const std::u16string& FileName() const { return fileName_; }
+  void SetFileName(std::u16string name) { fileName_ = std::move(name); }
   // Whether the store is kept with the owning window (default true).
-  bool StoreInForm() const { return store_in_form_; }
-  void SetStoreInForm(bool on) { store_in_form_ = on; }
+  bool StoreInForm() const { return storeInForm_; }
+  void SetStoreInForm(bool on) { storeInForm_ = on; }
 
  protected:
   LanguagePlatform& Platform() const { return *platform_; }
@@ -79,9 +79,9 @@ class TvgLang : public Component {
   std::shared_ptr<LanguagePlatform> platform_;
   StoreContent content_;
   std::u16string lang_;
-  std::u16string file_name_;
-  bool auto_select_at_load_ = true;
-  bool store_in_form_ = true;
+  std::u16string fileName_;
+  bool autoSelectAtLoad_ = true;
+  bool storeInForm_ = true;
   bool loading_ = false;
 };
 

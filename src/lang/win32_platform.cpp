@@ -29,7 +29,7 @@ char16_t AsciiUpper(char16_t c) {
 
 // EnumSystemLocalesW passes no context to its callback, so the list being filled is reached
 // through this pointer, set only for the duration of one enumeration on this thread.
-thread_local std::vector<LocaleEntry>* t_locales = nullptr;
+thread_local std::vector<LocaleEntry>* threadLocales = nullptr;
 
 BOOL CALLBACK CollectLocale(LPWSTR text) {
   LCID lcid = static_cast<LCID>(std::wcstoul(text, nullptr, 16));
@@ -38,7 +38,7 @@ BOOL CALLBACK CollectLocale(LPWSTR text) {
   // Ids are compared exactly with upper-case ones such as GetOSDefaultLang gives.
   for (auto& c : entry.id) c = AsciiUpper(c);
   entry.name = LocaleText(lcid, LOCALE_SLANGUAGE);
-  if (!entry.id.empty() && t_locales) t_locales->push_back(std::move(entry));
+  if (!entry.id.empty() && threadLocales) threadLocales->push_back(std::move(entry));
   return TRUE;
 }
 
@@ -46,9 +46,9 @@ BOOL CALLBACK CollectLocale(LPWSTR text) {
 
 std::vector<LocaleEntry> Win32LanguagePlatform::SupportedLocales() {
   std::vector<LocaleEntry> locales;
-  t_locales = &locales;
+  threadLocales = &locales;
   ::EnumSystemLocalesW(CollectLocale, LCID_SUPPORTED);
-  t_locales = nullptr;
+  threadLocales = nullptr;
   return locales;
 }
 

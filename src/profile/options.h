@@ -1,5 +1,5 @@
 // The application options from "config.ini": defaults and the rules that turn the file's texts
-// into option values. The file itself is read by the Windows part (config_file.h).
+// into option values. The file itself is read by the Windows part (win32_config_file.h).
 #pragma once
 
 #include <cstdint>

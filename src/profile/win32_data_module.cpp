@@ -1,6 +1,6 @@
 #include "profile/win32_data_module.h"
 
-#include "profile/config_file.h"
+#include "profile/win32_config_file.h"
 #include "profile/win32_platform.h"
 #include "win32/error_report.h"
 

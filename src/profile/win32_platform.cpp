@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "profile/config_file.h"
+#include "profile/win32_config_file.h"
 #include "profile/date_time.h"
 #include "profile/errors.h"
 #include "profile/options.h"

@@ -22,8 +22,8 @@ namespace {
 using hook::TMouseButtons;
 
 // Runs this thread's messages until `condition` holds; the hook library calls back from them.
-bool Pump(const std::function<bool()>& condition, DWORD timeout_ms = 10000) {
-  const ULONGLONG end = ::GetTickCount64() + timeout_ms;
+bool Pump(const std::function<bool()>& condition, DWORD timeoutMs = 10000) {
+  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
   for (;;) {
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

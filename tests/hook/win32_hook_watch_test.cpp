@@ -23,8 +23,8 @@ namespace {
 constexpr DWORD kTimeoutMs = 20000;  // generous: the machine is shared with other builds
 
 // Runs this thread's messages until `condition` holds or the time is up.
-bool Pump(const std::function<bool()>& condition, DWORD timeout_ms = kTimeoutMs) {
-  const ULONGLONG end = ::GetTickCount64() + timeout_ms;
+bool Pump(const std::function<bool()>& condition, DWORD timeoutMs = kTimeoutMs) {
+  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
   for (;;) {
     MSG msg;
     while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -27,9 +27,9 @@ class FakePlatform : public lang::LanguagePlatform {
   }
 
   std::vector<lang::LocaleEntry> SupportedLocales() override { return locales; }
-  std::uint16_t SystemDefaultLangId() override { return lang_id; }
-  std::u16string UserLanguageAbbreviation() override { return language_abbreviation; }
-  std::u16string UserCountryAbbreviation() override { return country_abbreviation; }
+  std::uint16_t SystemDefaultLangId() override { return langId; }
+  std::u16string UserLanguageAbbreviation() override { return languageAbbreviation; }
+  std::u16string UserCountryAbbreviation() override { return countryAbbreviation; }
   std::u16string ProgramFolder() override { return (folder_ / "").u16string(); }
   std::vector<std::uint8_t> EmbeddedStore() override { return embedded; }
   void Trace(std::u16string_view text) override { traces.emplace_back(text); }
@@ -44,9 +44,9 @@ class FakePlatform : public lang::LanguagePlatform {
 
   std::vector<lang::LocaleEntry> locales{{u"0409", u"English (United States)"},
                                          {u"0804", u"Chinese (Simplified, PRC)"}};
-  std::uint16_t lang_id = 0x0409;
-  std::u16string language_abbreviation = u"ENU";
-  std::u16string country_abbreviation = u"USA";
+  std::uint16_t langId = 0x0409;
+  std::u16string languageAbbreviation = u"ENU";
+  std::u16string countryAbbreviation = u"USA";
   std::vector<std::uint8_t> embedded;
   std::vector<std::u16string> traces;
 

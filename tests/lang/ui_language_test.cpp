@@ -82,9 +82,9 @@ TEST_F(Language, SelectingLanguages) {
   TuiLanguage language(&form, platform);
   std::vector<std::pair<std::u16string, std::u16string>> changes;
   language.OnLanguageChanged = [&](Component& sender, const std::u16string& id,
-                                   const std::u16string& long_name) {
+                                   const std::u16string& longName) {
     EXPECT_EQ(&sender, &language);
-    changes.emplace_back(id, long_name);
+    changes.emplace_back(id, longName);
   };
   EXPECT_EQ(language.Lang(), u"");
   language.SetLang(u"CH");
@@ -115,8 +115,8 @@ TEST_F(Language, OperatingSystemLanguageAtLoadAndOnRequest) {
     EXPECT_FALSE(lang::HasDictionary());
   }
   platform->embedded = langtest::MakeStore(u"Exit\r\n", {{u"de", u"Exit=Beenden\r\n"}});
-  platform->language_abbreviation = u"DEU";
-  platform->lang_id = 0x0407;
+  platform->languageAbbreviation = u"DEU";
+  platform->langId = 0x0407;
   TuiLanguage language(&form, platform);
   EXPECT_EQ(lang::TranslateText(u"Exit"), u"Beenden");  // installed at load
   EXPECT_EQ(language.Lang(), u"");                      // but not selected through Lang
@@ -135,8 +135,8 @@ TEST(OperatingSystemLanguage, FromTheUserLocalesAbbreviations) {
   };
   langtest::FakePlatform platform;
   for (const auto& c : cases) {
-    platform.language_abbreviation = c.language;
-    platform.country_abbreviation = c.country;
+    platform.languageAbbreviation = c.language;
+    platform.countryAbbreviation = c.country;
     EXPECT_EQ(lang::OperatingSystemLanguage(platform).full, c.expected);
   }
   EXPECT_EQ(lang::HexLangId(0x040A), u"040A");
@@ -152,43 +152,43 @@ class Walk : public Language {
     label.AddProperty(u"Caption", u"Exit");
     label.AddProperty(u"Hint", u"About");
     button.AddProperty(u"Caption", u"OK");
-    menu_item.AddProperty(u"Caption", u"About");
+    menuItem.AddProperty(u"Caption", u"About");
     custom.AddProperty(u"Caption", u"OK");
-    scene_text.AddProperty(u"Caption", u"OK");
+    sceneText.AddProperty(u"Caption", u"OK");
   }
 
   TuiLanguage language{&form, platform};
   Component label{u"TLabel", u"Label1", &form};
   Component panel{u"TPanel", u"Panel1", &form};
   Component button{u"TButton", u"BtnOK", &panel};
-  Component menu_item{u"TMenuItem", u"Exit1", &form};
+  Component menuItem{u"TMenuItem", u"Exit1", &form};
   Component custom{u"TFancy", u"Fancy1", &form};
   Component scene{u"TvgScene", u"vgScene1", &form, ComponentKind::kScene};
-  Component scene_text{u"TvgText", u"Text1", &scene};
+  Component sceneText{u"TvgText", u"Text1", &scene};
   Component plain{u"TTimer", u"Timer1", &form};
 };
 
 TEST_F(Walk, TranslatesCaptionsAndHintsOfOrdinaryAndNestedComponents) {
-  int custom_calls = 0;
+  int customCalls = 0;
   language.SetCustomClassList({u"TFancy"});
   language.OnCustomTranslate = [&](Component& c, lang::StringList&,
                                    std::vector<const Component*>& visited,
-                                   const std::u16string& base_name, bool translate) {
-    ++custom_calls;
+                                   const std::u16string& baseName, bool translate) {
+    ++customCalls;
     EXPECT_EQ(&c, &custom);
-    EXPECT_EQ(base_name, u"TZEZURAZMAIN");
+    EXPECT_EQ(baseName, u"TZEZURAZMAIN");
     EXPECT_TRUE(translate);
     EXPECT_EQ(visited.front(), &form);
   };
   language.SetLang(u"CH");
   EXPECT_EQ(label.Property(u"Caption"), u"退出");
   EXPECT_EQ(label.Property(u"Hint"), u"关于");
-  EXPECT_EQ(button.Property(u"Caption"), u"确定");      // nested
-  EXPECT_EQ(menu_item.Property(u"Caption"), u"About");  // special class: left to the window
-  EXPECT_EQ(custom.Property(u"Caption"), u"OK");        // handed to the event instead
-  EXPECT_EQ(scene_text.Property(u"Caption"), u"OK");    // the scene is not entered
+  EXPECT_EQ(button.Property(u"Caption"), u"确定");     // nested
+  EXPECT_EQ(menuItem.Property(u"Caption"), u"About");  // special class: left to the window
+  EXPECT_EQ(custom.Property(u"Caption"), u"OK");       // handed to the event instead
+  EXPECT_EQ(sceneText.Property(u"Caption"), u"OK");    // the scene is not entered
   EXPECT_FALSE(plain.Property(u"Caption"));
-  EXPECT_EQ(custom_calls, 1);
+  EXPECT_EQ(customCalls, 1);
 
   // The walk translates what is shown now: another language maps only its own texts.
   language.SetLang(u"US");
@@ -208,8 +208,8 @@ TEST_F(Walk, CollectsWithoutWritingWhenAsked) {
 TEST_F(Language, TranslatedWindowsLeaveTheListWithTheirComponentOrTheirWindow) {
   const int before = TuiLanguage::uiParentFormCount();
   auto first = std::make_unique<TuiLanguage>(&form, platform);
-  Component unowned_owner(u"TPanel", u"Panel1", nullptr);
-  TuiLanguage not_on_a_form(&unowned_owner, platform);
+  Component unownedOwner(u"TPanel", u"Panel1", nullptr);
+  TuiLanguage notOnAForm(&unownedOwner, platform);
   EXPECT_EQ(TuiLanguage::uiParentFormCount(), before + 1);
   first.reset();
   EXPECT_EQ(TuiLanguage::uiParentFormCount(), before);

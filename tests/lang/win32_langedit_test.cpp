@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "monitor_process.h"
+#include "win32_monitor_process.h"
 #include "monitor_settings.h"
 #include "lang/store.h"
 #include "lang/tool/win32_design_form.h"
-#include "support/emulated_mouse.h"
+#include "support/win32_emulated_mouse.h"
 #include "win32/handle.h"
 
 namespace {

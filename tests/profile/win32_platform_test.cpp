@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "profile/blob_store.h"
-#include "profile/config_file.h"
+#include "profile/win32_config_file.h"
 #include "profile/data_module.h"
 #include "profile/date_time.h"
 #include "profile/defaults.h"

@@ -94,7 +94,7 @@ ParseResult ParseStoreText(std::string_view utf8) {
   ParseResult result;
   if (utf8.substr(0, 3) == "\xEF\xBB\xBF") utf8.remove_prefix(3);
   enum class Section { kNone, kOriginal, kLanguage } section = Section::kNone;
-  bool have_original = false;
+  bool haveOriginal = false;
   int number = 0;
   std::size_t start = 0;
   while (start < utf8.size()) {
@@ -113,11 +113,11 @@ ParseResult ParseStoreText(std::string_view utf8) {
     if (line->size() >= 2 && line->front() == u'[' && line->back() == u']') {
       std::u16string id = line->substr(1, line->size() - 2);
       if (id == u"Original") {
-        if (have_original) {
+        if (haveOriginal) {
           result.error = At(number, "second [Original] section");
           return result;
         }
-        have_original = true;
+        haveOriginal = true;
         section = Section::kOriginal;
         continue;
       }

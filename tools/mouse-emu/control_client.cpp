@@ -8,7 +8,7 @@ namespace {
 constexpr std::size_t kMaxMessage = 1 << 20;
 
 // Waits for an overlapped operation; cancels it on timeout or when `wake` is signalled.
-bool Finish(HANDLE pipe, OVERLAPPED& ov, BOOL started, DWORD timeout_ms, HANDLE wake, DWORD* bytes,
+bool Finish(HANDLE pipe, OVERLAPPED& ov, BOOL started, DWORD timeoutMs, HANDLE wake, DWORD* bytes,
             DWORD* error) {
   *error = 0;
   const DWORD e = started ? ERROR_SUCCESS : ::GetLastError();
@@ -21,7 +21,7 @@ bool Finish(HANDLE pipe, OVERLAPPED& ov, BOOL started, DWORD timeout_ms, HANDLE 
   if (e == ERROR_IO_PENDING) {
     HANDLE events[2] = {ov.hEvent, wake};
     const DWORD n = wake ? 2 : 1;
-    const DWORD w = ::WaitForMultipleObjects(n, events, FALSE, timeout_ms);
+    const DWORD w = ::WaitForMultipleObjects(n, events, FALSE, timeoutMs);
     if (w != WAIT_OBJECT_0) ::CancelIoEx(pipe, &ov);
   }
   if (!::GetOverlappedResult(pipe, &ov, bytes, TRUE)) {
@@ -33,7 +33,7 @@ bool Finish(HANDLE pipe, OVERLAPPED& ov, BOOL started, DWORD timeout_ms, HANDLE 
 
 }  // namespace
 
-HANDLE ConnectControl(DWORD timeout_ms) {
+HANDLE ConnectControl(DWORD timeoutMs) {
   const DWORD start = ::GetTickCount();
   for (;;) {
     HANDLE h = ::CreateFileW(kControlPipe, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -45,14 +45,14 @@ HANDLE ConnectControl(DWORD timeout_ms) {
     }
     // All listening instances taken: wait for the server to offer the next one.
     const DWORD elapsed = ::GetTickCount() - start;
-    if (::GetLastError() != ERROR_PIPE_BUSY || elapsed >= timeout_ms ||
-        !::WaitNamedPipeW(kControlPipe, timeout_ms - elapsed)) {
+    if (::GetLastError() != ERROR_PIPE_BUSY || elapsed >= timeoutMs ||
+        !::WaitNamedPipeW(kControlPipe, timeoutMs - elapsed)) {
       return INVALID_HANDLE_VALUE;
     }
   }
 }
 
-bool WriteMessage(HANDLE pipe, const std::string& message, DWORD timeout_ms) {
+bool WriteMessage(HANDLE pipe, const std::string& message, DWORD timeoutMs) {
   win32::UniqueHandle ev(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!ev) return false;
   OVERLAPPED ov{};
@@ -60,10 +60,10 @@ bool WriteMessage(HANDLE pipe, const std::string& message, DWORD timeout_ms) {
   DWORD bytes = 0, error = 0;
   const BOOL ok =
       ::WriteFile(pipe, message.data(), static_cast<DWORD>(message.size()), nullptr, &ov);
-  return Finish(pipe, ov, ok, timeout_ms, nullptr, &bytes, &error) && bytes == message.size();
+  return Finish(pipe, ov, ok, timeoutMs, nullptr, &bytes, &error) && bytes == message.size();
 }
 
-std::optional<std::string> ReadMessage(HANDLE pipe, DWORD timeout_ms, HANDLE wake) {
+std::optional<std::string> ReadMessage(HANDLE pipe, DWORD timeoutMs, HANDLE wake) {
   win32::UniqueHandle ev(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!ev) return std::nullopt;
   std::string message;
@@ -74,7 +74,7 @@ std::optional<std::string> ReadMessage(HANDLE pipe, DWORD timeout_ms, HANDLE wak
     ::ResetEvent(ev.get());
     DWORD bytes = 0, error = 0;
     const BOOL ok = ::ReadFile(pipe, buffer, sizeof buffer, nullptr, &ov);
-    const bool done = Finish(pipe, ov, ok, timeout_ms, wake, &bytes, &error);
+    const bool done = Finish(pipe, ov, ok, timeoutMs, wake, &bytes, &error);
     if (!done && error != ERROR_MORE_DATA) return std::nullopt;
     if (message.size() + bytes > kMaxMessage) return std::nullopt;  // no peer needs more
     message.append(buffer, bytes);
@@ -82,11 +82,11 @@ std::optional<std::string> ReadMessage(HANDLE pipe, DWORD timeout_ms, HANDLE wak
   }
 }
 
-std::optional<std::string> Transact(const std::string& request, DWORD timeout_ms) {
-  win32::UniqueHandle pipe(ConnectControl(timeout_ms));
+std::optional<std::string> Transact(const std::string& request, DWORD timeoutMs) {
+  win32::UniqueHandle pipe(ConnectControl(timeoutMs));
   if (!pipe) return std::nullopt;
-  if (!WriteMessage(pipe.get(), request, timeout_ms)) return std::nullopt;
-  return ReadMessage(pipe.get(), timeout_ms);
+  if (!WriteMessage(pipe.get(), request, timeoutMs)) return std::nullopt;
+  return ReadMessage(pipe.get(), timeoutMs);
 }
 
 std::optional<std::vector<InterfaceInfo>> ListInterfaces() {

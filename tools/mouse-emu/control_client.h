@@ -19,14 +19,14 @@ inline constexpr char kDevicePathPrefix[] = "\\\\.\\pipe\\mouse-emu#";
 
 // Opens a connection to the control pipe (overlapped, message read mode); an invalid handle
 // when no emulator serves the session.
-HANDLE ConnectControl(DWORD timeout_ms);
+HANDLE ConnectControl(DWORD timeoutMs);
 
 // Writes one message and/or reads one, with a time limit; false on failure or timeout.
-bool WriteMessage(HANDLE pipe, const std::string& message, DWORD timeout_ms);
-std::optional<std::string> ReadMessage(HANDLE pipe, DWORD timeout_ms, HANDLE wake = nullptr);
+bool WriteMessage(HANDLE pipe, const std::string& message, DWORD timeoutMs);
+std::optional<std::string> ReadMessage(HANDLE pipe, DWORD timeoutMs, HANDLE wake = nullptr);
 
 // One request on a fresh connection and its reply; nothing when no emulator answers.
-std::optional<std::string> Transact(const std::string& request, DWORD timeout_ms = 5000);
+std::optional<std::string> Transact(const std::string& request, DWORD timeoutMs = 5000);
 
 // The server's interfaces ("list"); nothing when no emulator answers.
 std::optional<std::vector<InterfaceInfo>> ListInterfaces();

@@ -373,10 +373,10 @@ std::size_t Server::OpenHandles(std::size_t iface) const {
   return impl_->Live(static_cast<int>(iface), false).size();
 }
 
-bool Server::WaitForOpenHandles(std::size_t iface, std::size_t count, DWORD timeout_ms) const {
+bool Server::WaitForOpenHandles(std::size_t iface, std::size_t count, DWORD timeoutMs) const {
   if (!impl_->At(iface)) return false;
   std::unique_lock<std::mutex> lock(impl_->mu);
-  return impl_->changed.wait_for(lock, std::chrono::milliseconds(timeout_ms), [&] {
+  return impl_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
     std::size_t n = 0;
     for (const auto& c : impl_->connections) {
       if (!c->finished && c->iface == static_cast<int>(iface)) ++n;
@@ -421,11 +421,11 @@ std::vector<Bytes> Server::OutputReports(std::size_t iface) const {
   return f ? f->outputs : std::vector<Bytes>{};
 }
 
-bool Server::WaitForOutputReports(std::size_t iface, std::size_t count, DWORD timeout_ms) const {
+bool Server::WaitForOutputReports(std::size_t iface, std::size_t count, DWORD timeoutMs) const {
   Iface* f = impl_->At(iface);
   if (!f) return false;
   std::unique_lock<std::mutex> lock(impl_->mu);
-  return impl_->changed.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+  return impl_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
                                  [&] { return f->outputs.size() >= count; });
 }
 

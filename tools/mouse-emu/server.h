@@ -38,13 +38,13 @@ class Server {
 
   std::size_t SendInputReport(std::size_t iface, const Bytes& report);
   std::size_t OpenHandles(std::size_t iface) const;
-  bool WaitForOpenHandles(std::size_t iface, std::size_t count, DWORD timeout_ms) const;
+  bool WaitForOpenHandles(std::size_t iface, std::size_t count, DWORD timeoutMs) const;
   // State changes only; the caller sends the window notices (see device_notice.h).
   bool Unplug(std::size_t iface);
   bool Plug(std::size_t iface);
   bool plugged(std::size_t iface) const;
   std::vector<Bytes> OutputReports(std::size_t iface) const;
-  bool WaitForOutputReports(std::size_t iface, std::size_t count, DWORD timeout_ms) const;
+  bool WaitForOutputReports(std::size_t iface, std::size_t count, DWORD timeoutMs) const;
   std::vector<Bytes> FeatureReportsSet(std::size_t iface) const;
   void SetFeatureReport(std::size_t iface, const Bytes& report);
 
