@@ -4,7 +4,7 @@
 set -euo pipefail
 
 need=(cmake ninja-build g++ clang clang-format-14 libclang-rt-14-dev
-      googletest libgtest-dev libgmock-dev
+      googletest libgtest-dev libgmock-dev libutfcpp-dev
       g++-mingw-w64-i686 mingw-w64-i686-dev binutils-mingw-w64-i686
       wine wine32:i386 wine64 xvfb xauth pulseaudio pulseaudio-utils
       imagemagick x11-utils xdotool python3 nsis gettext)

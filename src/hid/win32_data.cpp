@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "base/exception_text.h"
 #include "hid/device_id_list.h"
 #include "hid/win32_read_thread.h"
 #include "win32/debug_trace.h"
@@ -18,13 +19,8 @@ namespace {
 constexpr wchar_t kDeliveryWindowClass[] = L"TuiHIDDataDelivery";
 
 void TraceHandlerFailure() noexcept {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    win32::Trace(L"HID reader ended by an error in a handler: " + win32::FromUtf8(e.what()));
-  } catch (...) {
-    win32::Trace(L"HID reader ended by an unknown error in a handler");
-  }
+  win32::Trace(L"HID reader ended by an error in a handler: " +
+               win32::FromUtf8(base::CurrentExceptionText()));
 }
 
 std::wstring ReadIniString(const std::wstring& file, const wchar_t* section, const wchar_t* key) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/exception_text.h"
 #include "hid/win32_data.h"
 #include "win32/debug_trace.h"
 #include "win32/wide.h"
@@ -19,13 +20,7 @@ constexpr DWORD kFailedReadRetryMs = 1;
 constexpr std::size_t kReadAheadBytes = 65536;
 
 void TraceFailure(const wchar_t* what) noexcept {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    win32::Trace(std::wstring(what) + win32::FromUtf8(e.what()));
-  } catch (...) {
-    win32::Trace(std::wstring(what) + L"unknown error");
-  }
+  win32::Trace(std::wstring(what) + win32::FromUtf8(base::CurrentExceptionText()));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/exception_text.h"
+
 namespace hook {
 
 namespace {
@@ -211,13 +213,7 @@ void TuiHook::HookMouse(std::uint32_t message, const TMSLLHOOKSTRUCT& record, bo
 }
 
 void TuiHook::ReportHandlerError() noexcept {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    host_->ReportError(std::string("Error in a hook event handler: ") + e.what());
-  } catch (...) {
-    host_->ReportError("Unknown error in a hook event handler");
-  }
+  host_->ReportError("Error in a hook event handler: " + base::CurrentExceptionText());
 }
 
 }  // namespace hook

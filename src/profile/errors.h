@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/utf.h"
+
 namespace profile {
 
 // A registry value, file or folder could not be read, written or created.
@@ -20,6 +22,6 @@ class RangeError : public std::out_of_range {
 };
 
 // UTF-16 to UTF-8 for error texts (unpaired surrogates become U+FFFD).
-std::string ToUtf8(std::u16string_view text);
+using base::ToUtf8;
 
 }  // namespace profile

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "base/exception_text.h"
 #include "win32/debug_trace.h"
 #include "win32/wide.h"
 
@@ -41,13 +42,7 @@ void ReportError(const std::wstring& text) noexcept {
 }
 
 void ReportCurrentException() noexcept {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    ReportError(FromUtf8(e.what()));
-  } catch (...) {
-    ReportError(L"Unknown error");
-  }
+  ReportError(FromUtf8(base::CurrentExceptionText("Unknown error")));
 }
 
 }  // namespace win32

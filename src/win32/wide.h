@@ -16,7 +16,7 @@ inline std::u16string FromWide(std::wstring_view s) {
   return std::u16string(s.begin(), s.end());
 }
 
-// UTF-8 (exception texts) to UTF-16.
+// UTF-8 (exception texts) to UTF-16; what is not UTF-8 becomes U+FFFD.
 std::wstring FromUtf8(std::string_view s);
 
 }  // namespace win32

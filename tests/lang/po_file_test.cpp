@@ -140,11 +140,6 @@ TEST(PoFile, TextThatIsNotUtf16CannotBeWritten) {
   const std::u16string lone(1, static_cast<char16_t>(0xD800));
   EXPECT_EQ(WritePo(kGerman, {{u"ok", lone, false}}, &error), "");
   EXPECT_NE(error.find(u"unpaired surrogate"), std::u16string::npos);
-  EXPECT_FALSE(lang::ToUtf8Strict(u"\xDC00x"));
-  for (const char* bad : {"\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82", "\xFF"}) {
-    EXPECT_FALSE(lang::FromUtf8Strict(bad)) << bad;
-  }
-  EXPECT_EQ(lang::FromUtf8Strict("\xF0\x9F\x96\xB1"), std::u16string(u"\U0001F5B1"));
 }
 
 }  // namespace

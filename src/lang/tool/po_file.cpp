@@ -3,27 +3,11 @@
 #include <cctype>
 #include <cstdint>
 
+#include "base/utf.h"
+
 namespace lang {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // A PO string literal's content: the C escapes gettext reads back, everything else as UTF-8.
 void AppendEscaped(std::string& out, std::string_view utf8) {
@@ -252,8 +236,8 @@ class PoParser {
     // Comments and flags before an entry belong to it.
     if (!hasId_) return true;
     if (!hasStr_) return SetError(u"msgid without its msgstr");
-    auto source = FromUtf8Strict(id_);
-    auto translation = FromUtf8Strict(str_);
+    auto source = base::FromUtf8Strict(id_);
+    auto translation = base::FromUtf8Strict(str_);
     if (!source || !translation) return SetError(u"text that is not UTF-8");
     if (source->empty()) {
       if (!ReadHeader(*translation)) return false;
@@ -309,66 +293,10 @@ class PoParser {
 
 }  // namespace
 
-std::optional<std::string> ToUtf8Strict(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF) {
-      if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return {};
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-    } else if (c >= 0xDC00 && c <= 0xDFFF) {
-      return {};
-    }
-    AppendUtf8(out, c);
-  }
-  return out;
-}
-
-std::optional<std::u16string> FromUtf8Strict(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    int extra = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if (b < 0x80) {
-      c = b;
-    } else if ((b & 0xE0) == 0xC0) {
-      extra = 1, c = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      extra = 2, c = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      extra = 3, c = b & 0x07, min = 0x10000;
-    } else {
-      return {};
-    }
-    if (text.size() - i <= static_cast<std::size_t>(extra)) return {};
-    for (int k = 1; k <= extra; ++k) {
-      const auto cont = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((cont & 0xC0) != 0x80) return {};
-      c = (c << 6) | (cont & 0x3F);
-    }
-    // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {};
-    i += static_cast<std::size_t>(extra) + 1;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (c >> 10));
-      out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(c);
-    }
-  }
-  return out;
-}
-
 std::string WritePo(const PoLanguage& language, const std::vector<PoMessage>& messages,
                     std::u16string* error) {
   auto utf8 = [&](std::u16string_view text, std::string& out) {
-    auto converted = ToUtf8Strict(text);
+    auto converted = base::ToUtf8Strict(text);
     if (!converted) {
       if (error) {
         *error = u"the text \"";

@@ -41,8 +41,4 @@ struct PoReadResult {
 // syntax error. Obsolete entries ("#~") and comments are skipped.
 PoReadResult ReadPo(std::string_view bytes);
 
-// Strict conversions: nothing for text that is not valid UTF-16 / UTF-8.
-std::optional<std::string> ToUtf8Strict(std::u16string_view text);
-std::optional<std::u16string> FromUtf8Strict(std::string_view text);
-
 }  // namespace lang

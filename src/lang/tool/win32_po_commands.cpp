@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "base/utf.h"
 #include "lang/tool/design_model.h"
 #include "lang/tool/po_file.h"
 #include "lang/store.h"
@@ -59,7 +60,7 @@ void PrintLine(const std::wstring& text, bool error) {
     ::WriteConsoleW(out, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     return;
   }
-  const auto utf8 = lang::ToUtf8Strict(win32::FromWide(line));
+  const auto utf8 = base::ToUtf8Strict(win32::FromWide(line));
   if (utf8) ::WriteFile(out, utf8->data(), static_cast<DWORD>(utf8->size()), &written, nullptr);
 }
 
