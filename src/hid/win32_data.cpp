@@ -23,19 +23,6 @@ void TraceHandlerFailure() noexcept {
                win32::FromUtf8(base::CurrentExceptionText()));
 }
 
-std::wstring ReadIniString(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
-  std::wstring value(256, L'\0');
-  for (;;) {
-    const DWORD n = ::GetPrivateProfileStringW(section, key, L"", value.data(),
-                                               static_cast<DWORD>(value.size()), file.c_str());
-    if (n + 1 < value.size() || value.size() >= 65536) {
-      value.resize(n);
-      return value;
-    }
-    value.resize(value.size() * 4);  // possibly cut off: read again with more room
-  }
-}
-
 }  // namespace
 
 TuiHIDData::TuiHIDData() : handoff_(kDeliveryWindowClass) {
@@ -59,7 +46,7 @@ void TuiHIDData::LoadIncludeHIDDeviceList(const std::wstring& configFile) {
   const std::wstring section = win32::ToWide(kIncludeHidDeviceListSection);
   const win32::IniFile ini(configFile);
   FHidDeviceList = ReadConfiguredIds([&](std::u16string_view key) {
-    return win32::FromWide(ReadIniString(ini.path(), section.c_str(), win32::ToWide(key).c_str()));
+    return win32::FromWide(ini.ReadString(section.c_str(), win32::ToWide(key).c_str()));
   });
 }
 

@@ -1,9 +1,14 @@
 // Options files read with the profile-string functions (GetPrivateProfileStringW and kin).
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace win32 {
+
+// The longest text read from an options file unless the caller asks for less.
+inline constexpr std::size_t kMaxIniStringLength = 65535;
 
 // The profile-string functions take only paths shorter than MAX_PATH. An options file whose
 // path is longer is copied (through its extended-length path) into the temporary folder while
@@ -18,6 +23,13 @@ class IniFile {
 
   // The path to hand to the profile-string functions.
   const std::wstring& path() const { return path_; }
+
+  // The text of `key` in `section`, or `fallback` when the file, the section or the key is
+  // missing; a longer text is cut to `maxLength` characters.
+  std::wstring ReadString(const wchar_t* section, const wchar_t* key, const wchar_t* fallback = L"",
+                          std::size_t maxLength = kMaxIniStringLength) const;
+  // The key names of `section` in file order.
+  std::vector<std::wstring> ReadKeyNames(const wchar_t* section) const;
 
  private:
   std::wstring path_;
