@@ -5,22 +5,9 @@
 #include <utility>
 
 #include "base/exception_text.h"
+#include "hook/mouse_buttons.h"
 
 namespace hook {
-
-namespace {
-
-// The mouse messages after which the button is up.
-bool IsRelease(std::uint32_t message) {
-  return message == kLButtonUp || message == kRButtonUp || message == kMButtonUp ||
-         message == kXButtonUp;
-}
-
-std::int16_t HighWord(std::uint32_t value) {
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value >> 16));
-}
-
-}  // namespace
 
 TuiHook::TuiHook(std::unique_ptr<HookHost> host, void* owner)
     : host_(std::move(host)), FOwner(owner) {
@@ -166,36 +153,8 @@ void TuiHook::HookMouse(std::uint32_t message, const TMSLLHOOKSTRUCT& record, bo
     return;
   }
   if (injected) return;
-  const int state = IsRelease(message) ? 0 : 1;
-  TMouseButtons button = TMouseButtons::BUTTON_NONE;
-  std::int16_t extra = 0;
-  switch (message) {
-    case kLButtonDown:
-    case kLButtonUp:
-      button = TMouseButtons::LCLICK;
-      break;
-    case kRButtonDown:
-    case kRButtonUp:
-      button = TMouseButtons::RCLICK;
-      break;
-    case kMButtonDown:
-    case kMButtonUp:
-      button = TMouseButtons::MCLICK;
-      break;
-    case kXButtonDown:
-    case kXButtonUp:
-      extra = HighWord(record.mouseData);
-      if (extra == 1) button = TMouseButtons::XCLICK4;
-      if (extra == 2) button = TMouseButtons::XCLICK5;
-      break;
-    case kMouseWheel:
-      extra = HighWord(record.mouseData);
-      if (extra > 0) button = TMouseButtons::WHEELUP;
-      if (extra < 0) button = TMouseButtons::WHEELDOWN;
-      break;
-    default:
-      break;
-  }
+  const int state = IsMouseRelease(message) ? 0 : 1;
+  const auto [button, extra] = MouseButtonOf(message, record.mouseData);
   if (OnHookMouseAllButton) OnHookMouseAllButton(button, state, extra, blocked);
   if (!OnHookMouseButton) return;
   const std::uint32_t ordinal = message - kMouseMove;

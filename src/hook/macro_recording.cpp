@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "hook/component.h"
+#include "hook/mouse_buttons.h"
 
 namespace hook {
 
@@ -38,37 +39,6 @@ std::uint32_t TickDistance(std::uint32_t a, std::uint32_t b) {
 
 const char* StateText(int state) {
   return state ? "Down" : "Up";
-}
-
-bool IsMouseRelease(std::uint32_t message) {
-  return message == kLButtonUp || message == kRButtonUp || message == kMButtonUp ||
-         message == kXButtonUp;
-}
-
-TMouseButtons RecordedButton(std::uint32_t message, std::uint32_t mouseData) {
-  const auto high = static_cast<std::int16_t>(static_cast<std::uint16_t>(mouseData >> 16));
-  switch (message) {
-    case kLButtonDown:
-    case kLButtonUp:
-      return TMouseButtons::LCLICK;
-    case kRButtonDown:
-    case kRButtonUp:
-      return TMouseButtons::RCLICK;
-    case kMButtonDown:
-    case kMButtonUp:
-      return TMouseButtons::MCLICK;
-    case kXButtonDown:
-    case kXButtonUp:
-      if (high == 1) return TMouseButtons::XCLICK4;
-      if (high == 2) return TMouseButtons::XCLICK5;
-      return TMouseButtons::BUTTON_NONE;
-    case kMouseWheel:
-      if (high > 0) return TMouseButtons::WHEELUP;
-      if (high < 0) return TMouseButtons::WHEELDOWN;
-      return TMouseButtons::BUTTON_NONE;
-    default:
-      return TMouseButtons::BUTTON_NONE;
-  }
 }
 
 std::unique_ptr<TMacroKeyObject> KeyEntry(std::uint16_t type, std::uint16_t state,
@@ -356,7 +326,7 @@ void TuiHook::RecordMacroKeyEx(const TKBDLLHOOKSTRUCT& record, bool& blocked) {
 void TuiHook::RecordMouseMacroEvent(std::uint32_t message, const TMSLLHOOKSTRUCT& record) {
   if (!OnRecordMouseMacroKey || (record.flags & kMouseFlagInjected)) return;
   const int state = IsMouseRelease(message) ? 0 : 1;
-  const TMouseButtons button = RecordedButton(message, record.mouseData);
+  const TMouseButtons button = MouseButtonOf(message, record.mouseData).button;
   const auto x = static_cast<std::uint16_t>(record.x);
   const auto y = static_cast<std::uint16_t>(record.y);
   const double time = record.time;
