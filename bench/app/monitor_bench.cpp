@@ -19,6 +19,7 @@
 #include "bench_timing.h"
 #include "win32_monitor_process.h"
 #include "monitor_settings.h"
+#include "support/win32_debug_output_listener.h"
 #include "support/win32_emulated_mouse.h"
 #include "win32/module_path.h"
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
   const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
   const int idleSeconds = argc > 2 ? std::max(0, std::atoi(argv[2])) : 60;
 
-  test_support::EmulatedMouse mouse;
+  mouse_emu::Server mouse;
   test_support::DebugOutputListener traces;
   if (!mouse.running() || !traces.listening()) {
     std::fprintf(stderr, "the emulated mouse or the debug output is taken\n");
@@ -60,14 +61,14 @@ int main(int argc, char** argv) {
   std::vector<double> times;
   for (int i = 0; i < presses; ++i) {
     const bench::Stopwatch watch;
-    mouse.SendInputReport(0, test_support::ButtonReport(5));
+    mouse.SendInputReport(0, mouse_emu::ButtonReport(5));
     // "Microphone muted" / "Microphone unmuted" is written once the new state is set.
     if (!traces.WaitFor(L"Microphone ", 5000, static_cast<std::size_t>(i) + 1)) {
       std::fprintf(stderr, "press %d was not toggled\n", i);
       return 1;
     }
     times.push_back(watch.ElapsedMs());
-    mouse.SendInputReport(0, test_support::ButtonReleaseReport());
+    mouse.SendInputReport(0, mouse_emu::ButtonReleaseReport());
     ::Sleep(5);
   }
   std::printf("report to finished toggle, %d presses: median %.3f ms, p99 %.3f ms, max %.3f ms\n",

@@ -28,8 +28,7 @@ namespace {
 using bench::Now;
 using bench::Percentile;
 using bench::TicksToUs;
-using test_support::Bytes;
-using test_support::EmulatedMouse;
+using mouse_emu::Bytes;
 
 // Runs this thread's messages until `done()` or `timeoutMs`.
 template <class F>
@@ -120,7 +119,7 @@ unsigned __stdcall RawLoop(void* arg) {
 
 enum class Mode { kMainThread, kReaderThread, kRawPlatform };
 
-void Latency(EmulatedMouse& mouse, int rate, int count, Mode mode) {
+void Latency(mouse_emu::Server& mouse, int rate, int count, Mode mode) {
   const hid_test::ConfigFile config({});  // no configured IDs: every vendor interface
   hid::TuiHIDData data(config.path());
   data.FastOnData = mode != Mode::kMainThread;
@@ -231,7 +230,7 @@ unsigned __stdcall PollingLoop(void* arg) {
   return 0;
 }
 
-void Idle(EmulatedMouse& mouse, int readers, DWORD ms) {
+void Idle(mouse_emu::Server& mouse, int readers, DWORD ms) {
   {
     const hid_test::ConfigFile config({});
     hid::TuiHIDData data(config.path());
@@ -292,7 +291,7 @@ void Idle(EmulatedMouse& mouse, int readers, DWORD ms) {
   }
 }
 
-void Stop(EmulatedMouse& mouse, int readers, int rounds) {
+void Stop(mouse_emu::Server& mouse, int readers, int rounds) {
   const hid_test::ConfigFile config({});
   hid::TuiHIDData data(config.path());
   std::vector<double> times;
@@ -345,7 +344,7 @@ void StopBaseline(int threads, int rounds) {
 
 // The same stop with threads that read the device with the platform's calls alone (one
 // pending ReadFileEx each, cancelled and closed on stop): the floor for ending device readers.
-void StopRawBaseline(EmulatedMouse& mouse, int threads, int rounds) {
+void StopRawBaseline(mouse_emu::Server& mouse, int threads, int rounds) {
   std::vector<double> times;
   for (int r = 0; r < rounds; ++r) {
     std::vector<std::unique_ptr<RawReader>> readers;
@@ -382,8 +381,8 @@ void StopRawBaseline(EmulatedMouse& mouse, int threads, int rounds) {
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::wstring> what(argv + 1, argv + argc);
   if (what.empty()) what = {L"latency", L"idle", L"stop"};
-  EmulatedMouse mouse;
-  if (!mouse.running() || !EmulatedMouse::ReplacementLibrariesActive()) {
+  mouse_emu::Server mouse;
+  if (!mouse.running() || !test_support::ReplacementLibrariesActive()) {
     std::printf("the emulated mouse is not available in this process\n");
     return 1;
   }

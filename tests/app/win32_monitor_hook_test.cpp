@@ -7,6 +7,7 @@
 #include "app/dispatch/messages.h"
 #include "win32_monitor_process.h"
 #include "profile/shared_texts.h"
+#include "support/win32_debug_output_listener.h"
 #include "support/win32_emulated_mouse.h"
 
 namespace {

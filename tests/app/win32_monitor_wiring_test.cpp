@@ -19,6 +19,7 @@
 #include "win32_monitor_process.h"
 #include "monitor_settings.h"
 #include "profile/shared_texts.h"
+#include "support/win32_debug_output_listener.h"
 #include "support/win32_emulated_mouse.h"
 #include "win32/atomic_file.h"
 #include "win32/handle.h"
@@ -28,9 +29,9 @@ namespace {
 using apptest::MonitorProcess;
 using apptest::TopWindows;
 using apptest::WaitFor;
-using test_support::ButtonReleaseReport;
-using test_support::ButtonReport;
-using test_support::Bytes;
+using mouse_emu::ButtonReleaseReport;
+using mouse_emu::ButtonReport;
+using mouse_emu::Bytes;
 
 constexpr std::size_t kVendor = 0;
 constexpr std::size_t kPointer = 1;
@@ -43,13 +44,13 @@ class WiredMonitor : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(TopWindows(profile::kMonitorWindowClass).empty());
     apptest::EndConfigPrograms();
-    UseMouse(test_support::DefaultMouse());
+    UseMouse(mouse_emu::DefaultMouse());
     ASSERT_TRUE(traces_.listening());
   }
 
-  void UseMouse(const std::vector<test_support::EmulatedInterface>& interfaces) {
+  void UseMouse(const std::vector<mouse_emu::InterfaceInfo>& interfaces) {
     mouse_.reset();
-    mouse_ = std::make_unique<test_support::EmulatedMouse>(interfaces);
+    mouse_ = std::make_unique<mouse_emu::Server>(interfaces);
     ASSERT_TRUE(mouse_->running());
   }
 
@@ -89,7 +90,7 @@ class WiredMonitor : public ::testing::Test {
     mouse_->SendInputReport(kVendor, ButtonReleaseReport());
   }
 
-  std::unique_ptr<test_support::EmulatedMouse> mouse_;
+  std::unique_ptr<mouse_emu::Server> mouse_;
   test_support::DebugOutputListener traces_;
   MonitorProcess m_;
 };
@@ -136,9 +137,9 @@ TEST_F(WiredMonitor, MicrophoneButtonTogglesOncePerReportAndNothingElseActs) {
   WriteDefaultSettings();
   // Beside the mouse's own interfaces: vendor interfaces whose reports are one byte longer
   // than a button report, and longer than the report buffer.
-  auto mouse = test_support::DefaultMouse();
+  auto mouse = mouse_emu::DefaultMouse();
   for (std::uint16_t length : {9, 72}) {
-    auto extra = test_support::VendorInterface();
+    auto extra = mouse_emu::VendorInterface();
     extra.inputReportLength = length;
     mouse.push_back(extra);
   }
@@ -180,7 +181,7 @@ TEST_F(WiredMonitor, ProfileSelectionOnTheMouseIsRecordedAndToldToTheConfigurati
   ASSERT_NE(StartAndWaitForTheMouse(), nullptr);
   ASSERT_NE(m_.StartConfigProgram(), nullptr);
 
-  mouse_->SendInputReport(kVendor, test_support::ProfileReport(3));
+  mouse_->SendInputReport(kVendor, mouse_emu::ProfileReport(3));
   EXPECT_TRUE(WaitFor([&] { return m_.ConfigProgramLogHas("message 7040 3 0"); }));
   EXPECT_EQ(apptest::ReadProfileId(m_.RegFolder()), 3u);
 
@@ -190,8 +191,8 @@ TEST_F(WiredMonitor, ProfileSelectionOnTheMouseIsRecordedAndToldToTheConfigurati
   EXPECT_EQ(apptest::ReadProfileId(m_.RegFolder()), 0u);
 
   // Events of class 2 are passed on unchanged; profile numbers stop at 4.
-  mouse_->SendInputReport(kVendor, test_support::ProfileReport(5));
-  mouse_->SendInputReport(kVendor, test_support::EventReport(7));
+  mouse_->SendInputReport(kVendor, mouse_emu::ProfileReport(5));
+  mouse_->SendInputReport(kVendor, mouse_emu::EventReport(7));
   EXPECT_TRUE(WaitFor([&] { return m_.ConfigProgramLogHas("message 7042 7 0"); }));
   EXPECT_FALSE(m_.ConfigProgramLogHas("message 7040 5 0"));
   EXPECT_EQ(apptest::ReadProfileId(m_.RegFolder()), 0u);
@@ -398,13 +399,13 @@ TEST_F(WiredMonitor, AHungConfigurationProgramDoesNotHoldTheMonitor) {
   ASSERT_NE(m_.StartConfigProgram(L"hang"), nullptr);
   ASSERT_TRUE(WaitFor([&] { return m_.ConfigProgramLogHas("hanging"); }));
 
-  mouse_->SendInputReport(kVendor, test_support::ProfileReport(3));
+  mouse_->SendInputReport(kVendor, mouse_emu::ProfileReport(3));
   Press(5);
   EXPECT_TRUE(WaitForToggles(1));
   EXPECT_EQ(apptest::ReadProfileId(m_.RegFolder()), 3u);
   EXPECT_EQ(Count(L"The configuration program did not take profile 3"), 1u);
   // Later selections do not pile up behind it either.
-  mouse_->SendInputReport(kVendor, test_support::ProfileReport(1));
+  mouse_->SendInputReport(kVendor, mouse_emu::ProfileReport(1));
   Press(5);
   EXPECT_TRUE(WaitForToggles(2));
   EXPECT_EQ(apptest::ReadProfileId(m_.RegFolder()), 1u);

@@ -17,7 +17,9 @@
 #include "hid/win32_data.h"
 #include "hid/win32_event.h"
 #include "win32_test_util.h"
+#include "support/win32_debug_output_listener.h"
 #include "support/win32_emulated_mouse.h"
+#include "win32/wide.h"
 
 namespace hid {
 namespace {
@@ -25,29 +27,34 @@ namespace {
 using hid_test::ConfigFile;
 using hid_test::PumpFor;
 using hid_test::PumpUntil;
-using test_support::Bytes;
-using test_support::EmulatedInterface;
-using test_support::EmulatedMouse;
+using mouse_emu::Bytes;
 
 constexpr USAGE_AND_PAGE kPointerPair{0x0002, 0x0001};
 const std::wstring kVendorA = L"HID\\VID_1D57&PID_FA60&MI_01&COL02";
 const std::wstring kVendorB = L"HID\\VID_ABCD&PID_0001&COL01";
 
-EmulatedInterface Vendor(std::vector<std::wstring> ids) {
-  EmulatedInterface i = test_support::VendorInterface();
-  i.hardwareIds = std::move(ids);
+// Hardware IDs as the emulator takes them (printable ASCII).
+std::vector<std::string> Ascii(const std::vector<std::wstring>& ids) {
+  std::vector<std::string> out;
+  for (const auto& id : ids) out.emplace_back(id.begin(), id.end());
+  return out;
+}
+
+mouse_emu::InterfaceInfo Vendor(const std::vector<std::wstring>& ids) {
+  mouse_emu::InterfaceInfo i = mouse_emu::VendorInterface();
+  i.hardwareIds = Ascii(ids);
   return i;
 }
 
 class HidWithMouse : public ::testing::Test {
  protected:
-  void StartMouse(std::vector<EmulatedInterface> interfaces = test_support::DefaultMouse()) {
-    mouse_ = std::make_unique<EmulatedMouse>(std::move(interfaces));
+  void StartMouse(std::vector<mouse_emu::InterfaceInfo> interfaces = mouse_emu::DefaultMouse()) {
+    mouse_ = std::make_unique<mouse_emu::Server>(std::move(interfaces));
     ASSERT_TRUE(mouse_->running());
-    ASSERT_TRUE(EmulatedMouse::ReplacementLibrariesActive())
+    ASSERT_TRUE(test_support::ReplacementLibrariesActive())
         << "the emulated mouse's libraries are not installed for this test program";
   }
-  EmulatedMouse& mouse() { return *mouse_; }
+  mouse_emu::Server& mouse() { return *mouse_; }
   // The emulator learns of closed handles a moment later, so counts are awaited.
   ::testing::AssertionResult Handles(std::size_t iface, std::size_t count) {
     if (mouse_->WaitForOpenHandles(iface, count, 2000)) return ::testing::AssertionSuccess();
@@ -56,7 +63,7 @@ class HidWithMouse : public ::testing::Test {
            << count << " expected";
   }
 
-  std::unique_ptr<EmulatedMouse> mouse_;
+  std::unique_ptr<mouse_emu::Server> mouse_;
 };
 
 struct Report {
@@ -102,8 +109,8 @@ struct Recorder {
 // Which interfaces each ID rule takes: readers hold one handle per taken interface (the search's
 // own probes are closed again), and IsDeviceExist applies the transfer rule to the same ID.
 TEST_F(HidWithMouse, IdRulesSelectInterfaces) {
-  EmulatedInterface pointer = test_support::PointerInterface();
-  pointer.hardwareIds = {L"HID\\VID_1D57&PID_FA60&MI_00", kVendorA};
+  mouse_emu::InterfaceInfo pointer = mouse_emu::PointerInterface();
+  pointer.hardwareIds = Ascii({L"HID\\VID_1D57&PID_FA60&MI_00", kVendorA});
   StartMouse({Vendor({kVendorA, L"HID\\VID_1D57&PID_FA60&MI_01"}), Vendor({kVendorB}), pointer});
   struct Case {
     const char* name;
@@ -164,14 +171,14 @@ TEST_F(HidWithMouse, ReportsReachTheHandlersOnTheMainThread) {
   data.HidFindAndReadDevice(kVendorUsageAndPage, L"*");
   ASSERT_EQ(data.RunningReaders(), 1u);
 
-  const Bytes press = test_support::ButtonReport(2);  // usage 3
+  const Bytes press = mouse_emu::ButtonReport(2);  // usage 3
   ASSERT_EQ(mouse().SendInputReport(0, press), 1u);
-  ASSERT_EQ(mouse().SendInputReport(0, test_support::ButtonReleaseReport()), 1u);
-  ASSERT_EQ(mouse().SendInputReport(0, test_support::ProfileReport(3)), 1u);
+  ASSERT_EQ(mouse().SendInputReport(0, mouse_emu::ButtonReleaseReport()), 1u);
+  ASSERT_EQ(mouse().SendInputReport(0, mouse_emu::ProfileReport(3)), 1u);
   ASSERT_TRUE(PumpUntil([&] { return rec.Reports() == 3; }));
 
   const auto& first = rec.reports[0];
-  EXPECT_EQ(first.deviceId, test_support::VendorInterface().hardwareIds.front());
+  EXPECT_EQ(first.deviceId, win32::FromUtf8(mouse_emu::VendorInterface().hardwareIds.front()));
   EXPECT_EQ(first.devicePath, mouse().DevicePath(0));
   EXPECT_EQ(first.reportId, 7);
   EXPECT_EQ(first.data, Bytes(press.begin() + 1, press.end()));
@@ -194,14 +201,14 @@ TEST_F(HidWithMouse, DeliveryWindowIgnoresMessagesFromElsewhere) {
   ASSERT_NE(window, nullptr);
   const LPARAM hostile[] = {0, 1, 0x41414141, -1};
   for (int round = 0; round < 250; ++round) {
-    if (round == 100) mouse().SendInputReport(0, test_support::ButtonReport(0));
+    if (round == 100) mouse().SendInputReport(0, mouse_emu::ButtonReport(0));
     for (LPARAM lp : hostile) {
       ::SendMessageW(window, WM_APP + 1, 0, lp);
       ::PostMessageW(window, WM_APP + 1, 0, lp);
     }
   }
   ASSERT_TRUE(PumpUntil([&] { return rec.Reports() == 1; }));
-  mouse().SendInputReport(0, test_support::ButtonReleaseReport());
+  mouse().SendInputReport(0, mouse_emu::ButtonReleaseReport());
   ASSERT_TRUE(PumpUntil([&] { return rec.Reports() == 2; }));
   PumpFor(100);
   EXPECT_EQ(rec.Reports(), 2u);
@@ -215,7 +222,7 @@ TEST_F(HidWithMouse, FastOnDataRunsOnTheReaderThread) {
   data.FastOnData = true;
   Recorder rec(data);
   data.HidFindAndReadDevice(kVendorUsageAndPage, L"*");
-  mouse().SendInputReport(0, test_support::ButtonReport(0));
+  mouse().SendInputReport(0, mouse_emu::ButtonReport(0));
   ASSERT_TRUE(PumpUntil([&] { return rec.Reports() == 1; }));
   EXPECT_NE(rec.reports[0].thread, ::GetCurrentThreadId());
   EXPECT_EQ(rec.parsed, (std::vector<std::uint32_t>{1u << 16}));
@@ -260,8 +267,8 @@ TEST_F(HidWithMouse, ReadersPerInterfaceAfterStopAndFind) {
     EXPECT_TRUE(Handles(0, c.perInterface));
     EXPECT_TRUE(Handles(1, c.perInterface));
     for (unsigned i = 0; i < 3; ++i) {
-      mouse().SendInputReport(0, test_support::ButtonReport(i));
-      mouse().SendInputReport(1, test_support::ButtonReport(i + 8));
+      mouse().SendInputReport(0, mouse_emu::ButtonReport(i));
+      mouse().SendInputReport(1, mouse_emu::ButtonReport(i + 8));
     }
     ASSERT_TRUE(PumpUntil([&] { return rec.Reports() == 6 * c.perInterface; }));
     PumpFor(200);
@@ -292,8 +299,8 @@ TEST_F(HidWithMouse, StopServesReadersWaitingForTheMainThread) {
   Recorder rec(data);
   data.HidFindAndReadDevice(kVendorUsageAndPage, L"*");
   ASSERT_EQ(data.RunningReaders(), 2u);
-  mouse().SendInputReport(0, test_support::ButtonReport(1));
-  mouse().SendInputReport(1, test_support::ButtonReport(2));
+  mouse().SendInputReport(0, mouse_emu::ButtonReport(1));
+  mouse().SendInputReport(1, mouse_emu::ButtonReport(2));
   ::Sleep(200);  // no message processing: both readers now wait in their delivery
   EXPECT_EQ(rec.Reports(), 0u);
   data.HidStopRead();
@@ -324,14 +331,14 @@ TEST_F(HidWithMouse, ReadersEndWithTheComponentOrTheirHandler) {
     throw std::runtime_error("handler failed");
   };
   throwing.HidFindAndReadDevice(kVendorUsageAndPage, L"*");
-  mouse().SendInputReport(0, test_support::ButtonReport(0));
+  mouse().SendInputReport(0, mouse_emu::ButtonReport(0));
   ASSERT_TRUE(PumpUntil([&] { return throwing.RunningReaders() == 0; }));
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(Handles(0, 0));
 }
 
 TEST_F(HidWithMouse, InterfaceWithoutInputReportsGetsNoReader) {
-  EmulatedInterface silent = Vendor({kVendorA});
+  mouse_emu::InterfaceInfo silent = Vendor({kVendorA});
   silent.inputReportLength = 0;
   silent.buttonCount = 0;
   StartMouse({silent});

@@ -17,6 +17,7 @@
 #include "monitor_settings.h"
 #include "lang/store.h"
 #include "lang/tool/win32_design_form.h"
+#include "support/win32_debug_output_listener.h"
 #include "support/win32_emulated_mouse.h"
 #include "win32/handle.h"
 

@@ -1,3 +1,5 @@
+#include "support/win32_debug_output_listener.h"
+
 #include <windows.h>
 
 #include <chrono>
@@ -6,7 +8,6 @@
 #include <mutex>
 #include <thread>
 
-#include "support/win32_emulated_mouse.h"
 #include "win32/handle.h"
 
 namespace test_support {

@@ -23,6 +23,7 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "support/win32_debug_output_listener.h"
 #include "support/win32_emulated_mouse.h"
 #include "win32/com_ptr.h"
 #include "win32/handle.h"
@@ -30,9 +31,7 @@ extern "C" {
 
 namespace {
 
-using test_support::Bytes;
-using test_support::EmulatedInterface;
-using test_support::EmulatedMouse;
+using mouse_emu::Bytes;
 
 // The library functions, resolved by name from the system folder as the monitor does.
 struct Api {
@@ -66,14 +65,14 @@ struct Api {
 class EmulatedMouseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(EmulatedMouse::ReplacementLibrariesActive())
+    ASSERT_TRUE(test_support::ReplacementLibrariesActive())
         << "the replacement libraries are not installed for this program: "
            "run wine_env_install_mouse (scripts/wine-env.sh)";
   }
 
   struct Found {
     std::wstring path;
-    std::vector<std::wstring> hardwareIds;
+    std::vector<std::string> hardwareIds;  // printable ASCII, as the emulator takes them
   };
   // Enumerates the present HID interfaces the way the monitor's search does.
   std::vector<Found> Enumerate() {
@@ -113,7 +112,11 @@ class EmulatedMouseTest : public ::testing::Test {
       EXPECT_TRUE(api.GetProperty(set, &info, SPDRP_HARDWAREID, nullptr,
                                   reinterpret_cast<BYTE*>(ids.data()),
                                   static_cast<DWORD>(ids.size() * sizeof(wchar_t)), nullptr));
-      for (const wchar_t* p = ids.data(); *p; p += wcslen(p) + 1) f.hardwareIds.push_back(p);
+      for (const wchar_t* p = ids.data(); *p; p += wcslen(p) + 1) {
+        std::string id;
+        for (const wchar_t* c = p; *c; ++c) id += static_cast<char>(*c);
+        f.hardwareIds.push_back(id);
+      }
       found.push_back(f);
     }
     EXPECT_TRUE(api.DestroyList(set));
@@ -135,34 +138,33 @@ TEST_F(EmulatedMouseTest, EnumeratesPresentInterfacesWithPathsAndHardwareIds) {
     const auto none = Enumerate();  // no emulator: a machine without HID devices
     EXPECT_TRUE(none.empty());
   }
-  EmulatedInterface absent = test_support::VendorInterface();
-  absent.hardwareIds = {L"HID\\VID_1D57&PID_FA61&MI_01&COL02"};
+  mouse_emu::InterfaceInfo absent = mouse_emu::VendorInterface();
+  absent.hardwareIds = {"HID\\VID_1D57&PID_FA61&MI_01&COL02"};
   absent.plugged = false;
-  EmulatedMouse mouse({test_support::VendorInterface(), test_support::PointerInterface(), absent});
+  mouse_emu::Server mouse({mouse_emu::VendorInterface(), mouse_emu::PointerInterface(), absent});
   ASSERT_TRUE(mouse.running());
-  EXPECT_FALSE(
-      EmulatedMouse(std::vector<EmulatedInterface>{}).running());  // one emulator per session
+  EXPECT_FALSE(mouse_emu::Server(std::vector<mouse_emu::InterfaceInfo>{})
+                   .running());  // one emulator per session
 
   const auto found = Enumerate();
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0].path, mouse.DevicePath(0));
   EXPECT_EQ(found[1].path, mouse.DevicePath(1));
-  EXPECT_EQ(found[0].hardwareIds, test_support::VendorInterface().hardwareIds);
-  EXPECT_EQ(found[1].hardwareIds, test_support::PointerInterface().hardwareIds);
-  EXPECT_EQ(found[0].hardwareIds[1], L"HID\\VID_1D57&PID_FA60&MI_01&COL02");
+  EXPECT_EQ(found[0].hardwareIds, mouse_emu::VendorInterface().hardwareIds);
+  EXPECT_EQ(found[1].hardwareIds, mouse_emu::PointerInterface().hardwareIds);
+  EXPECT_EQ(found[0].hardwareIds[1], "HID\\VID_1D57&PID_FA60&MI_01&COL02");
 }
 
 TEST_F(EmulatedMouseTest, EnumeratesEveryInterfaceOfALargeSet) {
   // Their descriptions take several pipe buffers' worth of control text.
-  std::vector<EmulatedInterface> many;
+  std::vector<mouse_emu::InterfaceInfo> many;
   for (int i = 0; i < 40; ++i) {
-    EmulatedInterface e = test_support::VendorInterface();
-    e.hardwareIds.insert(
-        e.hardwareIds.begin(),
-        L"HID\\VID_1D57&PID_FA60&REV_0100&MI_01&COL02&SERIAL_" + std::to_wstring(i));
+    mouse_emu::InterfaceInfo e = mouse_emu::VendorInterface();
+    e.hardwareIds.insert(e.hardwareIds.begin(),
+                         "HID\\VID_1D57&PID_FA60&REV_0100&MI_01&COL02&SERIAL_" + std::to_string(i));
     many.push_back(e);
   }
-  EmulatedMouse mouse(many);
+  mouse_emu::Server mouse(many);
   ASSERT_TRUE(mouse.running());
   const auto found = Enumerate();
   ASSERT_EQ(found.size(), many.size());
@@ -173,7 +175,7 @@ TEST_F(EmulatedMouseTest, EnumeratesEveryInterfaceOfALargeSet) {
 }
 
 TEST_F(EmulatedMouseTest, HandlesGiveAttributesCapsAndButtonUsages) {
-  EmulatedMouse mouse;
+  mouse_emu::Server mouse;
   ASSERT_TRUE(mouse.running());
   auto h = Open(mouse.DevicePath(0));
   ASSERT_TRUE(h);
@@ -197,7 +199,7 @@ TEST_F(EmulatedMouseTest, HandlesGiveAttributesCapsAndButtonUsages) {
   EXPECT_EQ(api.MaxUsageListLength(HidP_Output, 0, preparsed), 0u);
   USAGE_AND_PAGE usages[24] = {};
   ULONG count = 24;
-  Bytes report = test_support::ButtonReport(2);
+  Bytes report = mouse_emu::ButtonReport(2);
   ASSERT_EQ(api.GetUsagesEx(HidP_Input, 0, usages, &count, preparsed,
                             reinterpret_cast<PCHAR>(report.data()), 8),
             HIDP_STATUS_SUCCESS);
@@ -205,7 +207,7 @@ TEST_F(EmulatedMouseTest, HandlesGiveAttributesCapsAndButtonUsages) {
   EXPECT_EQ(usages[0].Usage, 3);
   EXPECT_EQ(usages[0].UsagePage, 9);
   count = 24;
-  report = test_support::ProfileReport(1);  // another report id carries no buttons
+  report = mouse_emu::ProfileReport(1);  // another report id carries no buttons
   EXPECT_EQ(api.GetUsagesEx(HidP_Input, 0, usages, &count, preparsed,
                             reinterpret_cast<PCHAR>(report.data()), 8),
             HIDP_STATUS_INCOMPATIBLE_REPORT_ID);
@@ -244,7 +246,7 @@ struct PendingRead {
 };
 
 TEST_F(EmulatedMouseTest, InputReportsCompleteReadsAsWholeReports) {
-  EmulatedMouse mouse;
+  mouse_emu::Server mouse;
   ASSERT_TRUE(mouse.running());
   auto h = Open(mouse.DevicePath(0), FILE_FLAG_OVERLAPPED);
   ASSERT_TRUE(h);
@@ -254,8 +256,8 @@ TEST_F(EmulatedMouseTest, InputReportsCompleteReadsAsWholeReports) {
     Bytes sent;
     Bytes read;
   } cases[] = {
-      {test_support::ButtonReport(5), {7, 0x20, 0, 0, 0, 0, 0, 0}},
-      {test_support::ButtonReport(23), {7, 0, 0, 0x80, 0, 0, 0, 0}},
+      {mouse_emu::ButtonReport(5), {7, 0x20, 0, 0, 0, 0, 0, 0}},
+      {mouse_emu::ButtonReport(23), {7, 0, 0, 0x80, 0, 0, 0, 0}},
       {{8, 1, 3}, {8, 1, 3, 0, 0, 0, 0, 0}},  // short: padded to the input length
       {{8, 2, 7, 0, 0, 0, 0, 0, 0xAA}, {8, 2, 7, 0, 0, 0, 0, 0}},  // long: cut
   };
@@ -268,13 +270,13 @@ TEST_F(EmulatedMouseTest, InputReportsCompleteReadsAsWholeReports) {
     EXPECT_EQ(read.done.bytes, 8u);
     EXPECT_EQ(read.buffer, c.read);
   }
-  EXPECT_EQ(mouse.SendInputReport(1, test_support::ButtonReport(0)), 0u);  // nobody reads there
+  EXPECT_EQ(mouse.SendInputReport(1, mouse_emu::ButtonReport(0)), 0u);  // nobody reads there
   h.reset();
   EXPECT_TRUE(mouse.WaitForOpenHandles(0, 0, 2000));
 }
 
 TEST_F(EmulatedMouseTest, OutputAndFeatureReportsReachTheDevice) {
-  EmulatedMouse mouse;
+  mouse_emu::Server mouse;
   ASSERT_TRUE(mouse.running());
   auto h = Open(mouse.DevicePath(0));
   ASSERT_TRUE(h);
@@ -314,7 +316,7 @@ TEST_F(EmulatedMouseTest, OutputAndFeatureReportsReachTheDevice) {
 }
 
 TEST_F(EmulatedMouseTest, UnplugAbortsReadsLikeARemovedDeviceAndPlugRestoresIt) {
-  EmulatedMouse mouse;
+  mouse_emu::Server mouse;
   ASSERT_TRUE(mouse.running());
   // A reader's handle: its preparsed data is held while it reads.
   auto reader = Open(mouse.DevicePath(0), FILE_FLAG_OVERLAPPED);
@@ -589,7 +591,7 @@ TEST(EmulatorProcessTest, CommandLineSendsReportsAndNotifiesOtherProcesses) {
 }
 
 TEST(ReplacementLibrariesTest, ProgramStillGetsCoreAudioAndTheShell) {
-  ASSERT_TRUE(EmulatedMouse::ReplacementLibrariesActive());
+  ASSERT_TRUE(test_support::ReplacementLibrariesActive());
   ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   {
     win32::ComPtr<IMMDeviceEnumerator> enumerator;

@@ -396,6 +396,8 @@ bool Server::Unplug(std::size_t iface) {
   impl_->Settle(*f);  // no new openings
   impl_->AbortReads(iface);
   impl_->Disconnect(static_cast<int>(iface));
+  SendInterfaceNotice(DBT_DEVICEREMOVECOMPLETE, DevicePath(iface));
+  SendNodesChanged();
   return true;
 }
 
@@ -408,7 +410,15 @@ bool Server::Plug(std::size_t iface) {
     f->info.plugged = true;
   }
   impl_->Settle(*f);
+  SendInterfaceNotice(DBT_DEVICEARRIVAL, DevicePath(iface));
+  SendNodesChanged();
   return true;
+}
+
+std::wstring Server::DevicePath(std::size_t iface) const {
+  std::lock_guard<std::mutex> lock(impl_->mu);
+  Iface* f = impl_->At(iface);
+  return f ? Widen(f->info.devicePath) : std::wstring();
 }
 
 bool Server::plugged(std::size_t iface) const {
@@ -507,19 +517,8 @@ std::string Server::Execute(std::string_view request) {
   const auto index = ParseNumber(w[1], 0xFFFF);
   if (!index || !impl_->At(*index)) return "error no such interface";
   const std::size_t i = *index;
-  const std::wstring path = Widen(impl_->At(i)->info.devicePath);
-  if (cmd == "unplug" && w.size() == 2) {
-    if (!Unplug(i)) return "error not plugged";
-    SendInterfaceNotice(DBT_DEVICEREMOVECOMPLETE, path);
-    SendNodesChanged();
-    return "ok";
-  }
-  if (cmd == "plug" && w.size() == 2) {
-    if (!Plug(i)) return "error already plugged";
-    SendInterfaceNotice(DBT_DEVICEARRIVAL, path);
-    SendNodesChanged();
-    return "ok";
-  }
+  if (cmd == "unplug" && w.size() == 2) return Unplug(i) ? "ok" : "error not plugged";
+  if (cmd == "plug" && w.size() == 2) return Plug(i) ? "ok" : "error already plugged";
   if (cmd == "outputs" && w.size() == 2) return ListLines(OutputReports(i));
   if (cmd == "features" && w.size() == 2) return ListLines(FeatureReportsSet(i));
   if (cmd == "send" && w.size() == 3) {
