@@ -227,6 +227,8 @@ TEST_F(HookWithLibrary, SubscriberWithBlockKeepsTheKeyFromAnotherProcessesWindow
   ASSERT_TRUE(Pump([&] { return recorded().find("down 71") != std::string::npos; }))
       << recorded() << " own window: " << window_.downs.size();
   EXPECT_EQ(recorded().find("down 70"), std::string::npos) << recorded();
+  // The sink may see G's press before the hook has seen G's release.
+  ASSERT_TRUE(Pump([&] { return CountKey('G') >= 2; }));
   EXPECT_EQ(matched, (std::vector<int>{'F', 'F'}));
   EXPECT_EQ(CountKey('G'), 2u);
 
