@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <endpointvolume.h>
 #include <mmdeviceapi.h>
+#include <wrl/client.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +19,7 @@
 #include "app/microphone/win32_toggle.h"
 #include "app/microphone/win32_callbacks.h"
 #include "bench_timing.h"
-#include "win32/com_ptr.h"
+#include "win32/com_object.h"
 
 namespace {
 
@@ -41,15 +42,17 @@ int main(int argc, char** argv) {
   const int toggles = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   {
-    win32::ComPtr<IMMDeviceEnumerator> enumerator;
+    Microsoft::WRL::ComPtr<IMMDeviceEnumerator> enumerator;
     if (FAILED(::CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
-                                  __uuidof(IMMDeviceEnumerator), enumerator.put_void()))) {
+                                  __uuidof(IMMDeviceEnumerator),
+                                  reinterpret_cast<void**>(enumerator.ReleaseAndGetAddressOf())))) {
       std::puts("no MMDeviceEnumerator");
       return 1;
     }
     {
-      win32::ComPtr<IMMDevice> probe;
-      if (enumerator->GetDefaultAudioEndpoint(eCapture, eMultimedia, probe.put()) != S_OK) {
+      Microsoft::WRL::ComPtr<IMMDevice> probe;
+      if (enumerator->GetDefaultAudioEndpoint(eCapture, eMultimedia,
+                                              probe.ReleaseAndGetAddressOf()) != S_OK) {
         std::puts("no default capture device");
         return 1;
       }
@@ -61,26 +64,28 @@ int main(int argc, char** argv) {
 
     auto notifications = std::make_shared<app::MicrophoneNotifications>();
     Measure("toggle, endpoint resolved each time", toggles, [&] {
-      win32::ComPtr<IMMDevice> device;
-      win32::ComPtr<IAudioEndpointVolume> endpoint;
-      if (enumerator->GetDefaultAudioEndpoint(eCapture, eMultimedia, device.put()) != S_OK ||
+      Microsoft::WRL::ComPtr<IMMDevice> device;
+      Microsoft::WRL::ComPtr<IAudioEndpointVolume> endpoint;
+      if (enumerator->GetDefaultAudioEndpoint(eCapture, eMultimedia,
+                                              device.ReleaseAndGetAddressOf()) != S_OK ||
           device->Activate(__uuidof(IAudioEndpointVolume), CLSCTX_ALL, nullptr,
-                           endpoint.put_void()) != S_OK) {
+                           reinterpret_cast<void**>(endpoint.ReleaseAndGetAddressOf())) != S_OK) {
         std::abort();
       }
-      auto callback = win32::ComPtr<IAudioEndpointVolumeCallback>::Attach(
+      auto callback = win32::Adopt<IAudioEndpointVolumeCallback>(
           new app::TMyEndpointVolumeCallback(notifications));
-      endpoint->RegisterControlChangeNotify(callback.get());
+      endpoint->RegisterControlChangeNotify(callback.Get());
       BOOL muted = FALSE;
       endpoint->GetMute(&muted);
       endpoint->SetMute(!muted, nullptr);
-      endpoint->UnregisterControlChangeNotify(callback.get());
+      endpoint->UnregisterControlChangeNotify(callback.Get());
     });
 
     Measure("default endpoint lookup + GetId", toggles, [&] {
-      win32::ComPtr<IMMDevice> device;
+      Microsoft::WRL::ComPtr<IMMDevice> device;
       LPWSTR id = nullptr;
-      if (enumerator->GetDefaultAudioEndpoint(eCapture, eMultimedia, device.put()) != S_OK ||
+      if (enumerator->GetDefaultAudioEndpoint(eCapture, eMultimedia,
+                                              device.ReleaseAndGetAddressOf()) != S_OK ||
           device->GetId(&id) != S_OK) {
         std::abort();
       }

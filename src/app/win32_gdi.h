@@ -3,21 +3,13 @@
 
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
+#include "win32/handle.h"
 
 namespace app {
 
-struct GdiObjectDeleter {
-  void operator()(HGDIOBJ h) const { ::DeleteObject(h); }
-};
 template <class H>
-using UniqueGdi = std::unique_ptr<std::remove_pointer_t<H>, GdiObjectDeleter>;
-
-struct DcDeleter {
-  void operator()(HDC dc) const { ::DeleteDC(dc); }
-};
-using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
+using UniqueGdi = win32::UniqueGdiObject<H>;
+using UniqueDc = win32::UniqueMemoryDc;
 
 // Selects `object` into `dc` for the life of this object, then puts the previous one back.
 class SelectIn {

@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include <cstddef>
-#include <memory>
 #include <string>
-#include <type_traits>
+
+#include "win32/handle.h"
 
 namespace app {
 
@@ -21,10 +21,7 @@ struct MenuItem {
   bool visible;
 };
 
-struct MenuDeleter {
-  void operator()(HMENU m) const { ::DestroyMenu(m); }
-};
-using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
+using UniqueMenu = win32::UniqueMenu;
 
 // Three items by position: "Config", "About" (hidden), "Exit". Captions are shown as they
 // stand: no hot keys are added.

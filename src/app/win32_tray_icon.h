@@ -7,35 +7,15 @@
 #include <string>
 #include <utility>
 
+#include "win32/handle.h"
+
 namespace app {
 
 // The message the tray icon sends to its owner window; lParam holds the mouse message
 // (WM_LBUTTONUP for a left click, WM_RBUTTONUP / WM_CONTEXTMENU for the menu).
 inline constexpr UINT kTrayIconMessage = WM_APP + 1;
 
-// Owns an icon handle and destroys it once.
-class UniqueIcon {
- public:
-  UniqueIcon() = default;
-  explicit UniqueIcon(HICON h) : h_(h) {}
-  UniqueIcon(const UniqueIcon&) = delete;
-  UniqueIcon& operator=(const UniqueIcon&) = delete;
-  UniqueIcon(UniqueIcon&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  UniqueIcon& operator=(UniqueIcon&& o) noexcept {
-    if (this != &o) reset(std::exchange(o.h_, nullptr));
-    return *this;
-  }
-  ~UniqueIcon() { reset(); }
-  HICON get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-  void reset(HICON h = nullptr) {
-    if (h_) ::DestroyIcon(h_);
-    h_ = h;
-  }
-
- private:
-  HICON h_ = nullptr;
-};
+using UniqueIcon = win32::UniqueIcon;
 
 // The tray icon's picture: "images\0409\icons\logo.ico" below `programFolder` when that file
 // exists and loads, otherwise the program's own icon (resource 1 of `instance`).

@@ -3,7 +3,6 @@
 #include <dbt.h>
 #include <objbase.h>
 
-#include <stdexcept>
 #include <vector>
 
 #include "win32/error_report.h"
@@ -24,32 +23,21 @@ bool IsInterfaceBroadcast(LPARAM lParam) {
 
 }  // namespace
 
-TuiHIDEvent::TuiHIDEvent() {
-  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &WindowProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = kWindowClass;
-  ::RegisterClassExW(&wc);  // fails harmlessly when an earlier component registered it
-  // A top-level window rather than a message-only one, so that it also gets the system's
-  // broadcasts.
-  FWindowHandle = ::CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0,
-                                    nullptr, nullptr, instance, this);
-  if (FWindowHandle == nullptr) {
-    throw std::runtime_error("HID arrival component: cannot create its window");
-  }
+TuiHIDEvent::TuiHIDEvent()
+    // A top-level window rather than a message-only one, so that it also gets the system's
+    // broadcasts.
+    : FWindowHandle(kWindowClass,
+                    [this](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+                      return HandleMessage(message, wParam, lParam, result);
+                    },
+                    {WS_EX_TOOLWINDOW, WS_POPUP, nullptr}) {
   if (FUsbGuid.empty()) FUsbGuid = kHidInterfaceClassText;
   RegisterHidNotification();
-  ::SetTimer(FWindowHandle, kStartupTimerId, kStartupArrivalMs, nullptr);
+  ::SetTimer(FWindowHandle.get(), kStartupTimerId, kStartupArrivalMs, nullptr);
 }
 
-TuiHIDEvent::~TuiHIDEvent() {
-  if (notification_ != nullptr) ::UnregisterDeviceNotification(notification_);
-  // Nothing may reach the half-destroyed object through the window any more.
-  ::SetWindowLongPtrW(FWindowHandle, GWLP_USERDATA, 0);
-  ::DestroyWindow(FWindowHandle);
-}
+// The notification goes first (member order), then the window.
+TuiHIDEvent::~TuiHIDEvent() = default;
 
 bool TuiHIDEvent::RegisterHidNotification() {
   DEV_BROADCAST_DEVICEINTERFACE_W filter{};
@@ -60,15 +48,16 @@ bool TuiHIDEvent::RegisterHidNotification() {
   if (FAILED(::CLSIDFromString(text.data(), &filter.dbcc_classguid))) {
     filter.dbcc_classguid = GUID{};
   }
-  notification_ =
-      ::RegisterDeviceNotificationW(FWindowHandle, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+  notification_.reset(
+      ::RegisterDeviceNotificationW(FWindowHandle.get(), &filter, DEVICE_NOTIFY_WINDOW_HANDLE));
   // One OnDeviceChange follows creation once the message loop runs, registered or not.
-  ::PostMessageW(FWindowHandle, WM_DEVICECHANGE, DBT_DEVNODES_CHANGED, static_cast<LPARAM>(-1));
-  return notification_ != nullptr;
+  ::PostMessageW(FWindowHandle.get(), WM_DEVICECHANGE, DBT_DEVNODES_CHANGED,
+                 static_cast<LPARAM>(-1));
+  return notification_.valid();
 }
 
 void TuiHIDEvent::StartupTimer() {
-  ::KillTimer(FWindowHandle, kStartupTimerId);  // one shot
+  ::KillTimer(FWindowHandle.get(), kStartupTimerId);  // one shot
   Raise(OnDeviceArrival);
 }
 
@@ -92,23 +81,16 @@ void TuiHIDEvent::WMDeviceChange(WPARAM wParam, LPARAM lParam, LRESULT& /*result
   }
 }
 
-LRESULT CALLBACK TuiHIDEvent::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-    return ::DefWindowProcW(window, message, wParam, lParam);
+bool TuiHIDEvent::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message == WM_DEVICECHANGE) {
+    win32::Guarded([&] { WMDeviceChange(wParam, lParam, result); });
+    return true;
   }
-  auto* self = reinterpret_cast<TuiHIDEvent*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self != nullptr && message == WM_DEVICECHANGE) {
-    LRESULT result = 0;
-    win32::Guarded([&] { self->WMDeviceChange(wParam, lParam, result); });
-    return result;
+  if (message == WM_TIMER && wParam == kStartupTimerId) {
+    win32::Guarded([&] { StartupTimer(); });
+    return true;
   }
-  if (self != nullptr && message == WM_TIMER && wParam == kStartupTimerId) {
-    win32::Guarded([&] { self->StartupTimer(); });
-    return 0;
-  }
-  return ::DefWindowProcW(window, message, wParam, lParam);
+  return false;
 }
 
 }  // namespace hid

@@ -7,6 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "win32/handle.h"
+#include "win32/message_window.h"
+
 namespace hid {
 
 class TuiHIDEvent {
@@ -27,9 +30,9 @@ class TuiHIDEvent {
   Event OnDeviceRemove;
   Event OnDeviceChange;
 
-  HWND WindowHandle() const { return FWindowHandle; }
+  HWND WindowHandle() const { return FWindowHandle.get(); }
   // Whether the system accepted the notification registration.
-  bool Registered() const { return notification_ != nullptr; }
+  bool Registered() const { return notification_.valid(); }
   // Interface class in registry text form.
   const std::wstring& UsbGuid() const { return FUsbGuid; }
 
@@ -38,14 +41,14 @@ class TuiHIDEvent {
   virtual void WMDeviceChange(WPARAM wParam, LPARAM lParam, LRESULT& result);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   bool RegisterHidNotification();
   void StartupTimer();
   void Raise(const Event& event);
 
-  HWND FWindowHandle = nullptr;
+  win32::MessageWindow FWindowHandle;
   std::wstring FUsbGuid;
-  HDEVNOTIFY notification_ = nullptr;
+  win32::UniqueDeviceNotification notification_;
 };
 
 }  // namespace hid

@@ -2,13 +2,14 @@
 #pragma once
 
 #include <unknwn.h>
+#include <wrl/client.h>
 
 #include <atomic>
 
 namespace win32 {
 
 // IUnknown for an object that implements the one interface I. It starts with one reference
-// (hand it to ComPtr::Attach right after creating it) and deletes itself on the last Release.
+// (hand it to Adopt right after creating it) and deletes itself on the last Release.
 // The count is atomic: system callbacks may take and drop references on their own threads.
 // COM interfaces have no virtual destructor by design; the object only ever deletes itself,
 // through its own virtual destructor.
@@ -45,5 +46,14 @@ class ComObject : public I {
   std::atomic<ULONG> refs_{1};
 };
 #pragma GCC diagnostic pop
+
+// Takes over a reference the caller already owns (one made by `new` of a ComObject, which
+// starts with one) without adding another.
+template <class T>
+Microsoft::WRL::ComPtr<T> Adopt(T* p) {
+  Microsoft::WRL::ComPtr<T> owner;
+  owner.Attach(p);
+  return owner;
+}
 
 }  // namespace win32

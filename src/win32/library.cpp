@@ -16,7 +16,7 @@ Library Library::LoadFromSystemFolder(std::wstring_view name) {
   path.append(name);
   // A full path makes the loader take exactly this file; the altered search path lets its own
   // dependencies resolve from its folder as well.
-  lib.h_ = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  lib.module_.reset(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   return lib;
 }
 
@@ -26,7 +26,7 @@ Library Library::LoadBesideProgram(std::wstring_view name) {
   if (path.empty()) return lib;
   path.append(name);
   if (!FileExists(path)) return lib;
-  lib.h_ = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  lib.module_.reset(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   return lib;
 }
 

@@ -4,25 +4,16 @@
 #include <windows.h>
 
 #include <string_view>
-#include <utility>
+
+#include "win32/handle.h"
 
 namespace win32 {
 
-// Owns a module loaded with LoadLibrary and frees it once.
+// A module loaded with LoadLibrary, freed once, with typed access to its exports.
 class Library {
  public:
   Library() = default;
-  Library(const Library&) = delete;
-  Library& operator=(const Library&) = delete;
-  Library(Library&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  Library& operator=(Library&& o) noexcept {
-    if (this != &o) {
-      reset();
-      h_ = std::exchange(o.h_, nullptr);
-    }
-    return *this;
-  }
-  ~Library() { reset(); }
+  explicit Library(HMODULE module) : module_(module) {}
 
   // Loads `name` from the system folder only, never from the program's folder or the
   // current directory, so that a DLL planted there cannot stand in for a system library.
@@ -32,22 +23,20 @@ class Library {
   // is never run. Empty when the file is not there or cannot be loaded.
   static Library LoadBesideProgram(std::wstring_view name);
 
-  bool loaded() const { return h_ != nullptr; }
-  HMODULE get() const { return h_; }
+  bool loaded() const { return module_.valid(); }
+  HMODULE get() const { return module_.get(); }
 
   // The export `name` as a function pointer of type F, or null.
   template <class F>
   F Proc(const char* name) const {
-    if (!h_) return nullptr;
-    return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(h_, name)));
+    if (!loaded()) return nullptr;
+    return reinterpret_cast<F>(reinterpret_cast<void*>(::GetProcAddress(get(), name)));
   }
 
-  void reset() {
-    if (h_) ::FreeLibrary(std::exchange(h_, nullptr));
-  }
+  void reset() { module_.reset(); }
 
  private:
-  HMODULE h_ = nullptr;
+  UniqueModule module_;
 };
 
 // From now on, libraries this process loads by name alone (its own run-time loads, and those of

@@ -6,35 +6,26 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "win32/handle.h"
 
 namespace win32 {
 
-// Owns an open registry key and closes it once.
+// An open registry key, closed once, with bounds-checked reads of its values.
 class RegKey {
  public:
   RegKey() = default;
-  RegKey(const RegKey&) = delete;
-  RegKey& operator=(const RegKey&) = delete;
-  RegKey(RegKey&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  RegKey& operator=(RegKey&& o) noexcept {
-    if (this != &o) {
-      reset();
-      h_ = std::exchange(o.h_, nullptr);
-    }
-    return *this;
-  }
-  ~RegKey() { reset(); }
+  explicit RegKey(HKEY key) : key_(key) {}
 
   // Opens an existing key; an empty RegKey when it cannot be opened.
   static RegKey Open(HKEY root, const std::wstring& path, REGSAM access);
   // Opens the key, creating it (and missing parents) when needed.
   static RegKey Create(HKEY root, const std::wstring& path, REGSAM access);
 
-  bool valid() const { return h_ != nullptr; }
+  bool valid() const { return key_.valid(); }
   explicit operator bool() const { return valid(); }
-  HKEY get() const { return h_; }
+  HKEY get() const { return key_.get(); }
 
   struct ValueInfo {
     DWORD type = 0;
@@ -47,12 +38,10 @@ class RegKey {
   LSTATUS WriteBinary(const std::wstring& name, const void* data, DWORD size) const;
   LSTATUS WriteDword(const std::wstring& name, DWORD value) const;
 
-  void reset() {
-    if (h_) ::RegCloseKey(std::exchange(h_, nullptr));
-  }
+  void reset() { key_.reset(); }
 
  private:
-  HKEY h_ = nullptr;
+  UniqueRegKey key_;
 };
 
 }  // namespace win32

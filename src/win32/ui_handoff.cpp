@@ -1,34 +1,31 @@
 #include "win32/ui_handoff.h"
 
-#include <stdexcept>
+#include <utility>
 
 namespace win32 {
 
 namespace {
 
 constexpr UINT kServeMessage = WM_APP + 1;
+constexpr UINT kPostedMessage = WM_APP + 2;
 
 }  // namespace
 
-UiHandoff::UiHandoff(const wchar_t* windowClass) {
-  const HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = &WindowProc;
-  wc.hInstance = instance;
-  wc.lpszClassName = windowClass;
-  ::RegisterClassExW(&wc);  // fails harmlessly when an earlier object registered it
-  window_ = ::CreateWindowExW(0, windowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                              nullptr);
-  if (window_ == nullptr) throw std::runtime_error("cannot create a hand-off window");
-  // Set only here, by this process: nothing a message carries is taken as this object.
-  ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
+UiHandoff::UiHandoff(const wchar_t* windowClass)
+    : window_(windowClass, [this](UINT message, WPARAM, LPARAM, LRESULT& result) {
+        // Whoever sent or posted them, and whatever they carry: only the queues are looked at.
+        if (message == kServeMessage) {
+          ServeQueue();
+        } else if (message == kPostedMessage) {
+          ServePosted();
+        } else {
+          return false;
+        }
+        result = 0;
+        return true;
+      }) {}
 
-UiHandoff::~UiHandoff() {
-  ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-  ::DestroyWindow(window_);
-}
+UiHandoff::~UiHandoff() = default;
 
 std::uint64_t UiHandoff::Served() const {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -43,7 +40,7 @@ bool UiHandoff::CallRaw(void (*fn)(void*), void* ctx) {
   }
   // Returns once the owner thread has served the queue, which holds this call; a call that an
   // earlier wake-up started may still be running further up the owner thread's stack.
-  ::SendMessageW(window_, kServeMessage, 0, 0);
+  ::SendMessageW(window_.get(), kServeMessage, 0, 0);
   std::unique_lock<std::mutex> lock(mutex_);
   if (call.state == State::kQueued) {
     // The message was never handled (the window is gone): take the call back.
@@ -99,14 +96,28 @@ DWORD UiHandoff::JoinServing(const HANDLE* handles, DWORD count) {
   }
 }
 
-LRESULT CALLBACK UiHandoff::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kServeMessage) {
-    // Whoever sent or posted it, and whatever it carries: only the queue is looked at.
-    auto* self = reinterpret_cast<UiHandoff*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self != nullptr) self->ServeQueue();
-    return 0;
+void UiHandoff::Post(std::function<void()> f) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    posted_.push_back(std::move(f));
   }
-  return ::DefWindowProcW(window, message, wParam, lParam);
+  ::PostMessageW(window_.get(), kPostedMessage, 0, 0);
+}
+
+void UiHandoff::ServePosted() {
+  for (;;) {
+    std::function<void()> f;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (posted_.empty()) return;
+      f = std::move(posted_.front());
+      posted_.pop_front();
+    }
+    try {
+      f();
+    } catch (...) {
+    }
+  }
 }
 
 }  // namespace win32

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <type_traits>
 #include <utility>
+
+#include "win32/message_window.h"
 
 namespace win32 {
 
@@ -45,7 +48,12 @@ class UiHandoff {
   // signalled; returns its index, or `count` when the wait failed.
   DWORD JoinServing(const HANDLE* handles, DWORD count);
 
-  HWND window() const { return window_; }
+  // From any thread, the owner thread included: runs `f()` on the owner thread once it next
+  // processes messages, without waiting for it. For work that must not run where the caller
+  // is (a message box inside a hook callback). `f` must not throw; what it throws is dropped.
+  void Post(std::function<void()> f);
+
+  HWND window() const { return window_.get(); }
   // Calls run so far (diagnostics).
   std::uint64_t Served() const;
 
@@ -61,14 +69,17 @@ class UiHandoff {
   bool CallRaw(void (*fn)(void*), void* ctx);
   // Runs every queued call, oldest first; a call may itself serve nested ones.
   void ServeQueue();
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  // Runs the functions posted so far, oldest first.
+  void ServePosted();
 
-  HWND window_ = nullptr;
   mutable std::mutex mutex_;
   std::condition_variable done_;
   // Calls waiting to run; each lives on its worker's stack until it is done.
   std::deque<Pending*> queue_;
+  std::deque<std::function<void()>> posted_;
   std::uint64_t served_ = 0;
+  // Last: it is destroyed first, so no message reaches a half-destroyed queue.
+  MessageWindow window_;
 };
 
 }  // namespace win32

@@ -3,6 +3,7 @@
 #include <audioclient.h>
 #include <endpointvolume.h>
 #include <mmdeviceapi.h>
+#include <wrl/client.h>
 
 #include <functional>
 #include <optional>
@@ -14,11 +15,10 @@
 #include "app/microphone/win32_mixer.h"
 #include "win32_host_trace_capture.h"
 #include "win32/com_object.h"
-#include "win32/com_ptr.h"
 
 namespace {
 
-using win32::ComPtr;
+using Microsoft::WRL::ComPtr;
 
 // ---- The real Core Audio endpoint (under Wine: a PulseAudio null source) ----
 // Wine keeps the mute state per IAudioEndpointVolume object, so another handle on the device
@@ -54,13 +54,13 @@ class FakeVolume final : public win32::ComObject<IAudioEndpointVolume> {
 
   HRESULT STDMETHODCALLTYPE RegisterControlChangeNotify(IAudioEndpointVolumeCallback* c) override {
     c->AddRef();
-    callbacks.push_back(ComPtr<IAudioEndpointVolumeCallback>::Attach(c));
+    callbacks.push_back(win32::Adopt<IAudioEndpointVolumeCallback>(c));
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE
   UnregisterControlChangeNotify(IAudioEndpointVolumeCallback* c) override {
     for (auto it = callbacks.begin(); it != callbacks.end(); ++it) {
-      if (it->get() == c) {
+      if (it->Get() == c) {
         callbacks.erase(it);
         return S_OK;
       }
@@ -110,12 +110,12 @@ class FakeVolume final : public win32::ComObject<IAudioEndpointVolume> {
 
 class FakeDevice final : public win32::ComObject<IMMDevice> {
  public:
-  ComPtr<FakeVolume> volume = ComPtr<FakeVolume>::Attach(new FakeVolume);
+  ComPtr<FakeVolume> volume = win32::Adopt<FakeVolume>(new FakeVolume);
 
   HRESULT STDMETHODCALLTYPE Activate(REFIID iid, DWORD, PROPVARIANT*, void** out) override {
     if (iid != __uuidof(IAudioEndpointVolume)) return E_NOINTERFACE;
     volume->AddRef();
-    *out = static_cast<IAudioEndpointVolume*>(volume.get());
+    *out = static_cast<IAudioEndpointVolume*>(volume.Get());
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE OpenPropertyStore(DWORD, IPropertyStore**) override {
@@ -149,20 +149,20 @@ class FakeEnumerator final : public win32::ComObject<IMMDeviceEnumerator> {
     *out = nullptr;
     if (flow != eCapture || !defaultCapture) return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
     defaultCapture->AddRef();
-    *out = defaultCapture.get();
+    *out = defaultCapture.Get();
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetDevice(LPCWSTR, IMMDevice**) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE
   RegisterEndpointNotificationCallback(IMMNotificationClient* c) override {
     c->AddRef();
-    clients.push_back(ComPtr<IMMNotificationClient>::Attach(c));
+    clients.push_back(win32::Adopt<IMMNotificationClient>(c));
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE
   UnregisterEndpointNotificationCallback(IMMNotificationClient* c) override {
     for (auto it = clients.begin(); it != clients.end(); ++it) {
-      if (it->get() == c) {
+      if (it->Get() == c) {
         clients.erase(it);
         return S_OK;
       }
@@ -173,7 +173,7 @@ class FakeEnumerator final : public win32::ComObject<IMMDeviceEnumerator> {
 
 template <class T>
 ComPtr<T> Make() {
-  return ComPtr<T>::Attach(new T);
+  return win32::Adopt<T>(new T);
 }
 
 struct FakeAudio : ::testing::Test {
@@ -184,7 +184,7 @@ struct FakeAudio : ::testing::Test {
   app::Microphone MakeMicrophone() {
     return app::Microphone([e = enumerator](IMMDeviceEnumerator** out) {
       e->AddRef();
-      *out = e.get();
+      *out = e.Get();
       return S_OK;
     });
   }

@@ -12,6 +12,7 @@ extern "C" {
 }
 #define _SETUPAPI_
 #include <setupapi.h>
+#include <wrl/client.h>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,6 @@ extern "C" {
 
 #include "support/win32_debug_output_listener.h"
 #include "support/win32_emulated_mouse.h"
-#include "win32/com_ptr.h"
 #include "win32/handle.h"
 #include "win32/library.h"
 
@@ -594,15 +594,18 @@ TEST(ReplacementLibrariesTest, ProgramStillGetsCoreAudioAndTheShell) {
   ASSERT_TRUE(test_support::ReplacementLibrariesActive());
   ASSERT_TRUE(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
   {
-    win32::ComPtr<IMMDeviceEnumerator> enumerator;
+    Microsoft::WRL::ComPtr<IMMDeviceEnumerator> enumerator;
     ASSERT_EQ(::CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
-                                 __uuidof(IMMDeviceEnumerator), enumerator.put_void()),
+                                 __uuidof(IMMDeviceEnumerator),
+                                 reinterpret_cast<void**>(enumerator.ReleaseAndGetAddressOf())),
               S_OK);
-    win32::ComPtr<IMMDevice> microphone;
-    ASSERT_EQ(enumerator->GetDefaultAudioEndpoint(eCapture, eConsole, microphone.put()), S_OK);
-    win32::ComPtr<IAudioEndpointVolume> volume;
+    Microsoft::WRL::ComPtr<IMMDevice> microphone;
+    ASSERT_EQ(enumerator->GetDefaultAudioEndpoint(eCapture, eConsole,
+                                                  microphone.ReleaseAndGetAddressOf()),
+              S_OK);
+    Microsoft::WRL::ComPtr<IAudioEndpointVolume> volume;
     ASSERT_EQ(microphone->Activate(__uuidof(IAudioEndpointVolume), CLSCTX_ALL, nullptr,
-                                   volume.put_void()),
+                                   reinterpret_cast<void**>(volume.ReleaseAndGetAddressOf())),
               S_OK);
     BOOL muted = FALSE;
     EXPECT_EQ(volume->GetMute(&muted), S_OK);

@@ -44,10 +44,10 @@ Microphone::~Microphone() {
   notifications_->stateWindow = nullptr;
   DropEndpoint();
   if (FMMDevEnum && deviceWatcher_) {
-    FMMDevEnum->UnregisterEndpointNotificationCallback(deviceWatcher_.get());
+    FMMDevEnum->UnregisterEndpointNotificationCallback(deviceWatcher_.Get());
   }
-  deviceWatcher_.reset();
-  FMMDevEnum.reset();
+  deviceWatcher_.Reset();
+  FMMDevEnum.Reset();
   if (com_ == ComState::kOwned) ::CoUninitialize();
 }
 
@@ -62,33 +62,33 @@ void Microphone::InitMicrophoneEndpoint() noexcept {
       com_ = SUCCEEDED(hr) ? ComState::kOwned : ComState::kNotOwned;
     }
     if (!FMMDevEnum) {
-      if (FAILED(createEnumerator_(FMMDevEnum.put())) || !FMMDevEnum) {
-        FMMDevEnum.reset();
+      if (FAILED(createEnumerator_(FMMDevEnum.ReleaseAndGetAddressOf())) || !FMMDevEnum) {
+        FMMDevEnum.Reset();
         return;
       }
-      auto watcher =
-          win32::ComPtr<IMMNotificationClient>::Attach(new DefaultCaptureWatcher(notifications_));
-      if (SUCCEEDED(FMMDevEnum->RegisterEndpointNotificationCallback(watcher.get()))) {
+      auto watcher = win32::Adopt<IMMNotificationClient>(new DefaultCaptureWatcher(notifications_));
+      if (SUCCEEDED(FMMDevEnum->RegisterEndpointNotificationCallback(watcher.Get()))) {
         deviceWatcher_ = watcher;
       }
     }
     // A change reported from here on is one this resolution may not have seen yet.
     notifications_->DefaultCaptureChanged = false;
 
-    win32::ComPtr<IMMDevice> device;
-    if (FMMDevEnum->GetDefaultAudioEndpoint(eCapture, eMultimedia, device.put()) != S_OK ||
+    Microsoft::WRL::ComPtr<IMMDevice> device;
+    if (FMMDevEnum->GetDefaultAudioEndpoint(eCapture, eMultimedia,
+                                            device.ReleaseAndGetAddressOf()) != S_OK ||
         !device) {
       return;
     }
-    win32::ComPtr<IAudioEndpointVolume> endpoint;
+    Microsoft::WRL::ComPtr<IAudioEndpointVolume> endpoint;
     if (device->Activate(__uuidof(IAudioEndpointVolume), CLSCTX_ALL, nullptr,
-                         endpoint.put_void()) != S_OK ||
+                         reinterpret_cast<void**>(endpoint.ReleaseAndGetAddressOf())) != S_OK ||
         !endpoint) {
       return;
     }
-    auto callback = win32::ComPtr<IAudioEndpointVolumeCallback>::Attach(
-        new TMyEndpointVolumeCallback(notifications_));
-    if (SUCCEEDED(endpoint->RegisterControlChangeNotify(callback.get()))) {
+    auto callback =
+        win32::Adopt<IAudioEndpointVolumeCallback>(new TMyEndpointVolumeCallback(notifications_));
+    if (SUCCEEDED(endpoint->RegisterControlChangeNotify(callback.Get()))) {
       volumeCallback_ = callback;
     }
     FMMDev = device;
@@ -99,10 +99,10 @@ void Microphone::InitMicrophoneEndpoint() noexcept {
 }
 
 void Microphone::DropEndpoint() noexcept {
-  if (FEndpoint && volumeCallback_) FEndpoint->UnregisterControlChangeNotify(volumeCallback_.get());
-  volumeCallback_.reset();
-  FEndpoint.reset();
-  FMMDev.reset();
+  if (FEndpoint && volumeCallback_) FEndpoint->UnregisterControlChangeNotify(volumeCallback_.Get());
+  volumeCallback_.Reset();
+  FEndpoint.Reset();
+  FMMDev.Reset();
 }
 
 void Microphone::WatchState(HWND window, UINT message) noexcept {

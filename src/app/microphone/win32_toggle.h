@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <endpointvolume.h>
 #include <mmdeviceapi.h>
+#include <wrl/client.h>
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,6 @@
 
 #include "app/microphone/win32_callbacks.h"
 #include "app/dispatch/ports.h"
-#include "win32/com_ptr.h"
 
 namespace app {
 
@@ -68,11 +68,11 @@ class Microphone final : public HostActions {
   ComState com_ = ComState::kNotTried;
   std::shared_ptr<MicrophoneNotifications> notifications_;
 
-  win32::ComPtr<IMMDeviceEnumerator> FMMDevEnum;
-  win32::ComPtr<IMMDevice> FMMDev;
-  win32::ComPtr<IAudioEndpointVolume> FEndpoint;
-  win32::ComPtr<IAudioEndpointVolumeCallback> volumeCallback_;
-  win32::ComPtr<IMMNotificationClient> deviceWatcher_;
+  Microsoft::WRL::ComPtr<IMMDeviceEnumerator> FMMDevEnum;
+  Microsoft::WRL::ComPtr<IMMDevice> FMMDev;
+  Microsoft::WRL::ComPtr<IAudioEndpointVolume> FEndpoint;
+  Microsoft::WRL::ComPtr<IAudioEndpointVolumeCallback> volumeCallback_;
+  Microsoft::WRL::ComPtr<IMMNotificationClient> deviceWatcher_;
 };
 
 }  // namespace app
