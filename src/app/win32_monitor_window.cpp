@@ -40,15 +40,21 @@ std::wstring Translate(const wchar_t* text) {
   return win32::ToWide(lang::TranslateText(win32::FromWide(text)));
 }
 
-ATOM RegisterMonitorClass(HINSTANCE instance, WNDPROC proc) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = proc;
-  wc.hInstance = instance;
-  wc.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
-  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = profile::kMonitorWindowClass;
-  return ::RegisterClassExW(&wc);
+// Borderless, centred, never shown at start; a tool window gets no task-bar button, and the
+// layered style lets the About picture's transparent pixels fall through.
+win32::MessageWindow::Options MonitorWindowOptions(HINSTANCE instance) {
+  win32::MessageWindow::Options options;
+  options.exStyle = WS_EX_TOOLWINDOW | WS_EX_LAYERED;
+  options.style = WS_POPUP;
+  options.parent = nullptr;
+  options.title = profile::kMonitorTitle;
+  options.x = (::GetSystemMetrics(SM_CXSCREEN) - about_layout::kWidth) / 2;
+  options.y = (::GetSystemMetrics(SM_CYSCREEN) - about_layout::kHeight) / 2;
+  options.width = about_layout::kWidth;
+  options.height = about_layout::kHeight;
+  options.classIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+  options.classCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  return options;
 }
 
 }  // namespace
@@ -60,25 +66,21 @@ MonitorWindow::MonitorWindow(HINSTANCE instance, profile::TDM* dm)
       configProgram_(folder_),
       taskbarCreated_(::RegisterWindowMessageW(L"TaskbarCreated")),
       TrayIconRetry(kTrayIconRetryId, kTrayIconRetryMs),
-      TimerDeviceArrial(kTimerDeviceArrialId, kDeviceArrivalQuietMs) {
-  if (!RegisterMonitorClass(instance, &MonitorWindow::WindowProc) &&
-      ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    throw std::runtime_error("cannot register the monitor window class");
-  }
-  // Borderless, centred, never shown at start; a tool window gets no task-bar button, and the
-  // layered style lets the About picture's transparent pixels fall through.
-  const int x = (::GetSystemMetrics(SM_CXSCREEN) - about_layout::kWidth) / 2;
-  const int y = (::GetSystemMetrics(SM_CYSCREEN) - about_layout::kHeight) / 2;
-  ::CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, profile::kMonitorWindowClass,
-                    profile::kMonitorTitle, WS_POPUP, x, y, about_layout::kWidth,
-                    about_layout::kHeight, nullptr, nullptr, instance, this);
-  if (!hwnd_) throw std::runtime_error("cannot create the monitor window");
+      TimerDeviceArrial(kTimerDeviceArrialId, kDeviceArrivalQuietMs),
+      window_(
+          profile::kMonitorWindowClass,
+          [this](UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+            // An error in a handler reaches the general error report; the program goes on.
+            win32::Guarded([&] { result = Dispatch(message, wparam, lparam); });
+            return true;
+          },
+          MonitorWindowOptions(instance)) {
   CreateComponents();
   FormCreate();
 }
 
 MonitorWindow::~MonitorWindow() {
-  if (hwnd_) ::DestroyWindow(hwnd_);
+  window_.Destroy();
 }
 
 void MonitorWindow::CreateComponents() {
@@ -88,11 +90,11 @@ void MonitorWindow::CreateComponents() {
     profiles_ = std::make_unique<NoProfileSource>();
   }
   microphone_ = std::make_unique<Microphone>();
-  dispatch_ =
-      std::make_unique<MonitorDispatch>(hwnd_, *profiles_, *microphone_, *this, &FindConfigWindow);
+  dispatch_ = std::make_unique<MonitorDispatch>(window_.get(), *profiles_, *microphone_, *this,
+                                                &FindConfigWindow);
 
   // A missing hook library is reported here, once; the monitor goes on without hooks.
-  uiHook1 = hook::CreateWin32Hook(hwnd_);
+  uiHook1 = hook::CreateWin32Hook(window_.get());
   win32::Trace(uiHook1->DLLLoaded() ? L"Hook library loaded" : L"Hook library not loaded");
 
   form_ = std::make_unique<lang::Component>(u"TZEZURAZMAIN", u"ZEZURAZMAIN", nullptr,
@@ -108,7 +110,7 @@ void MonitorWindow::CreateComponents() {
                               const std::uint8_t* Data,
                               std::uint16_t Size) { uiHIDData1Data(ReportID, Data, Size); };
 
-  TimerDeviceArrial.SetWindow(hwnd_);
+  TimerDeviceArrial.SetWindow(window_.get());
   // Raises its first arrival shortly after this, so that a mouse plugged in before the start
   // gets opened too.
   uiHIDEvent1 = std::make_unique<hid::TuiHIDEvent>();
@@ -116,15 +118,15 @@ void MonitorWindow::CreateComponents() {
 }
 
 void MonitorWindow::FormCreate() {
-  TrayIcon1 = std::make_unique<TrayIcon>(hwnd_, kTrayIconId);
-  TrayIconRetry.SetWindow(hwnd_);
+  TrayIcon1 = std::make_unique<TrayIcon>(window_.get(), kTrayIconId);
+  TrayIconRetry.SetWindow(window_.get());
   TrayIcon1->SetIcon(LoadTrayIconPicture(instance_, folder_));
-  vgScene1 = std::make_unique<AboutWindow>(hwnd_);
+  vgScene1 = std::make_unique<AboutWindow>(window_.get());
   ApplyLanguage();
   ShowTrayIcon();
   // The microphone is prepared now (Core Audio only; older systems use the mixer at each
   // toggle). The mouse is not opened here: the arrival path does that.
-  microphone_->WatchState(hwnd_, kMicrophoneStateMessage);
+  microphone_->WatchState(window_.get(), kMicrophoneStateMessage);
   microphone_->InitMicrophoneEndpoint();
   MicrophoneStateChanged();
 }
@@ -160,7 +162,7 @@ void MonitorWindow::ApplyLanguage() {
   MyPopupMenu.ItemAt(1).caption = Translate(L"About");
   MyPopupMenu.ItemAt(2).caption = Translate(L"Exit");
   if (TrayIcon1) TrayIcon1->SetHint(Translate(profile::kTrayHint));
-  ::SetWindowTextW(hwnd_, Translate(profile::kMonitorTitle).c_str());
+  ::SetWindowTextW(window_.get(), Translate(profile::kMonitorTitle).c_str());
   TraceLanguage();
 }
 
@@ -168,7 +170,7 @@ void MonitorWindow::TraceLanguage() const {
   // What the user now sees, as it stands in the menu, the tray icon and the title.
   const auto quoted = [](const std::wstring& text) { return L"\"" + text + L"\""; };
   wchar_t title[256] = {};
-  ::GetWindowTextW(hwnd_, title, 256);
+  ::GetWindowTextW(window_.get(), title, 256);
   std::wstring text = L"Language " + quoted(uiLanguage1 ? win32::ToWide(uiLanguage1->Lang()) : L"");
   text += L": menu " + quoted(MyPopupMenu.Config1.caption) + L", " +
           quoted(MyPopupMenu.About1.caption) + L", " + quoted(MyPopupMenu.Exit1.caption);
@@ -194,7 +196,7 @@ void MonitorWindow::TimerDeviceArrialTimer() {
   uiHIDData1->HidStopRead();
   ProcessMessageAndSleep50ms();
   // The messages handled meanwhile may have closed the window.
-  if (!hwnd_) return;
+  if (!window_.get()) return;
   uiHIDData1->HidFindAndReadDevice(hid::DeviceUsageAndPage, L"*");
   win32::Trace(L"Mouse opened: " + std::to_wstring(uiHIDData1->RunningReaders()) + L" reader(s)");
 }
@@ -231,7 +233,7 @@ void MonitorWindow::About1Click() {
 void MonitorWindow::Exit1Click() {
   TellConfigProgramMonitorExits();
   // Destroying the window removes the tray icon and ends the message loop.
-  ::DestroyWindow(hwnd_);
+  window_.Destroy();
 }
 
 void MonitorWindow::TrayIconMessage(LPARAM mouseMessage) {
@@ -252,7 +254,7 @@ void MonitorWindow::TrayIconMessage(LPARAM mouseMessage) {
       } closed{menuOpen_};
       POINT at{};
       ::GetCursorPos(&at);
-      MyPopupMenu.Popup(hwnd_, at);
+      MyPopupMenu.Popup(window_.get(), at);
       break;
     }
     default:
@@ -322,27 +324,7 @@ LRESULT MonitorWindow::Dispatch(UINT message, WPARAM wparam, LPARAM lparam) {
     default:
       break;
   }
-  return ::DefWindowProcW(hwnd_, message, wparam, lparam);
-}
-
-LRESULT CALLBACK MonitorWindow::WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    auto* self =
-        static_cast<MonitorWindow*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-    self->hwnd_ = hwnd;
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<MonitorWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self) return ::DefWindowProcW(hwnd, message, wparam, lparam);
-  if (message == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    self->hwnd_ = nullptr;
-    return ::DefWindowProcW(hwnd, message, wparam, lparam);
-  }
-  // An error in a handler reaches the general error report; the program goes on.
-  LRESULT result = 0;
-  win32::Guarded([&] { result = self->Dispatch(message, wparam, lparam); });
-  return result;
+  return ::DefWindowProcW(window_.get(), message, wparam, lparam);
 }
 
 }  // namespace app

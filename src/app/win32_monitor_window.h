@@ -15,6 +15,7 @@
 #include "app/dispatch/ports.h"
 #include "app/win32_tray_icon.h"
 #include "app/win32_window_timer.h"
+#include "win32/message_window.h"
 
 namespace profile {
 class TDM;
@@ -53,7 +54,7 @@ class MonitorWindow final : public LanguageApplier {
   ~MonitorWindow() override;
 
   // Null once the window is destroyed.
-  HWND handle() const { return hwnd_; }
+  HWND handle() const { return window_.get(); }
 
   // Brings the language in line with the profile manager's choice, then sets the window's own
   // texts (menu captions, tray hint, title) in it.
@@ -65,7 +66,6 @@ class MonitorWindow final : public LanguageApplier {
   void Exit1Click();
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT Dispatch(UINT message, WPARAM wparam, LPARAM lparam);
   void CreateComponents();
   void FormCreate();
@@ -84,7 +84,6 @@ class MonitorWindow final : public LanguageApplier {
 
   HINSTANCE instance_;
   profile::TDM* DM;
-  HWND hwnd_ = nullptr;
   std::wstring folder_;  // the program's folder, with its trailing backslash
   ConfigProgramStarter configProgram_;
   // Sent to every top-level window when the task bar (re)starts: the tray icon must be added
@@ -112,6 +111,9 @@ class MonitorWindow final : public LanguageApplier {
   std::unique_ptr<hid::TuiHIDData> uiHIDData1;
   WindowTimer TimerDeviceArrial;
   std::unique_ptr<hid::TuiHIDEvent> uiHIDEvent1;
+  // Last: made once every part above exists (none runs before the window does); destroyed
+  // explicitly in the destructor, so that WM_DESTROY still finds the parts.
+  win32::MessageWindow window_;
 };
 
 }  // namespace app

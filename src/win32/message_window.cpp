@@ -13,8 +13,14 @@ MessageWindow::MessageWindow(const wchar_t* className, Handler handler, Options 
   wc.lpfnWndProc = &WindowProc;
   wc.hInstance = instance;
   wc.lpszClassName = className;
-  ::RegisterClassExW(&wc);  // fails harmlessly when an earlier window registered it
-  window_.reset(::CreateWindowExW(options.exStyle, className, L"", options.style, 0, 0, 0, 0,
+  wc.hIcon = options.classIcon;
+  wc.hCursor = options.classCursor;
+  wc.hbrBackground = options.classBackground;
+  if (!::RegisterClassExW(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
+    throw std::runtime_error("cannot register a window class");
+  }
+  window_.reset(::CreateWindowExW(options.exStyle, className, options.title, options.style,
+                                  options.x, options.y, options.width, options.height,
                                   options.parent, nullptr, instance, nullptr));
   if (!window_) throw std::runtime_error("cannot create a message window");
   // Set only here, by this process, once the object is whole: nothing a message carries is
@@ -29,6 +35,12 @@ MessageWindow::~MessageWindow() {
 LRESULT CALLBACK MessageWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam) {
   auto* self = reinterpret_cast<MessageWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self != nullptr && message == WM_NCDESTROY) {
+    // The last message: whoever destroyed the window, there is nothing left to destroy.
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    self->window_.release();
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  }
   LRESULT result = 0;
   if (self != nullptr && self->handler_ && self->handler_(message, wParam, lParam, result)) {
     return result;

@@ -1,5 +1,5 @@
-// A window that exists to receive messages: its class, the way back from the window to its
-// object, and its end.
+// A window of this program with its class, the way back from the window to its object, and its
+// end: message-only windows, hidden top-level windows, the monitor's own window.
 #pragma once
 
 #include <windows.h>
@@ -10,11 +10,13 @@
 
 namespace win32 {
 
-// Registers `className` (once per process; later registrations fail harmlessly), creates the
-// window and hands each message to `handler` on the creating thread. The handler returns true
-// with `result` set when it handled the message; otherwise the system's default runs. Messages
-// that arrive during creation, and after destruction has begun, go to the default only: the
-// handler never sees a half-made or half-destroyed owner. Destroy it on the creating thread.
+// Registers `className` (once per process; a later registration of the same class is not an
+// error), creates the window and hands each message to `handler` on the creating thread. The
+// handler returns true with `result` set when it handled the message; otherwise the system's
+// default runs. Messages that arrive during creation go to the default only, so the handler
+// never sees a half-made owner. Destroy() (or DestroyWindow from a handler) still hands the
+// destruction messages (WM_DESTROY) to the handler; the destructor does not: by then the owner
+// is being taken apart. Use it on the creating thread only.
 class MessageWindow {
  public:
   using Handler = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)>;
@@ -25,9 +27,17 @@ class MessageWindow {
     // HWND_MESSAGE for a message-only window; null for a hidden top-level window, which also
     // receives the system's broadcasts.
     HWND parent = HWND_MESSAGE;
+    const wchar_t* title = L"";
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    HBRUSH classBackground = nullptr;
+    HICON classIcon = nullptr;
+    HCURSOR classCursor = nullptr;
   };
 
-  // Throws std::runtime_error when the window cannot be created.
+  // Throws std::runtime_error when the class cannot be registered or the window not created.
   MessageWindow(const wchar_t* className, Handler handler, Options options);
   MessageWindow(const wchar_t* className, Handler handler)
       : MessageWindow(className, std::move(handler), Options{}) {}
@@ -35,7 +45,9 @@ class MessageWindow {
   MessageWindow(const MessageWindow&) = delete;
   MessageWindow& operator=(const MessageWindow&) = delete;
 
+  // Null once the window is destroyed, whoever destroyed it.
   HWND get() const { return window_.get(); }
+  void Destroy() { window_.reset(); }
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -31,7 +31,7 @@ std::wstring Widen(std::string_view s) {
 struct Connection {
   int iface = -1;  // -1: a control connection
   std::mutex io;   // guards `pipe` against closing while a report is written
-  HANDLE pipe = INVALID_HANDLE_VALUE;
+  win32::UniqueHandle pipe;
   win32::UniqueHandle close{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
   win32::UniqueHandle ack{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
   std::atomic<bool> watcher{false};
@@ -91,22 +91,21 @@ struct Server::Impl {
         iface < 0 ? std::wstring(kControlPipe) : Widen(ifaces[iface]->info.devicePath);
     HANDLE wake = iface < 0 ? nullptr : ifaces[iface]->wake.get();
     struct Slot {
-      HANDLE pipe = INVALID_HANDLE_VALUE;
+      win32::UniqueHandle pipe;
       win32::UniqueHandle event{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
       OVERLAPPED ov{};
     };
     Slot slots[kSpareInstances];
     auto drop = [](Slot& s) {
-      if (s.pipe == INVALID_HANDLE_VALUE) return;
-      ::CancelIoEx(s.pipe, &s.ov);
+      if (!s.pipe) return;
+      ::CancelIoEx(s.pipe.get(), &s.ov);
       DWORD n;
-      ::GetOverlappedResult(s.pipe, &s.ov, &n, TRUE);
-      ::CloseHandle(s.pipe);
-      s.pipe = INVALID_HANDLE_VALUE;
+      ::GetOverlappedResult(s.pipe.get(), &s.ov, &n, TRUE);
+      s.pipe.reset();
     };
     auto arm = [&](Slot& s, HANDLE pipe) {
-      s.pipe = pipe;
-      if (pipe == INVALID_HANDLE_VALUE) return;
+      s.pipe.reset(pipe);
+      if (!s.pipe) return;
       s.ov = OVERLAPPED{};
       s.ov.hEvent = s.event.get();
       ::ResetEvent(s.event.get());
@@ -115,8 +114,7 @@ struct Server::Impl {
         if (e == ERROR_PIPE_CONNECTED) {
           ::SetEvent(s.event.get());
         } else if (e != ERROR_IO_PENDING) {
-          ::CloseHandle(pipe);
-          s.pipe = INVALID_HANDLE_VALUE;
+          s.pipe.reset();
         }
       }
     };
@@ -138,8 +136,8 @@ struct Server::Impl {
           drop(slots[k]);
           continue;
         }
-        if (slots[k].pipe == INVALID_HANDLE_VALUE) arm(slots[k], NewInstance(name));
-        if (slots[k].pipe == INVALID_HANDLE_VALUE) continue;
+        if (!slots[k].pipe) arm(slots[k], NewInstance(name));
+        if (!slots[k].pipe) continue;
         slotOf[n] = k;
         events[n++] = slots[k].event.get();
       }
@@ -154,21 +152,20 @@ struct Server::Impl {
       if (events[w - WAIT_OBJECT_0] == wake) continue;
       Slot& s = slots[slotOf[w - WAIT_OBJECT_0]];
       DWORD bytes;
-      if (::GetOverlappedResult(s.pipe, &s.ov, &bytes, FALSE) ||
+      if (::GetOverlappedResult(s.pipe.get(), &s.ov, &bytes, FALSE) ||
           ::GetLastError() == ERROR_PIPE_CONNECTED) {
-        StartConnection(iface, s.pipe);
+        StartConnection(iface, std::move(s.pipe));
       } else {
-        ::CloseHandle(s.pipe);
+        s.pipe.reset();
       }
-      s.pipe = INVALID_HANDLE_VALUE;
     }
     for (auto& s : slots) drop(s);
   }
 
-  void StartConnection(int iface, HANDLE pipe) {
+  void StartConnection(int iface, win32::UniqueHandle pipe) {
     auto c = std::make_shared<Connection>();
     c->iface = iface;
-    c->pipe = pipe;
+    c->pipe = std::move(pipe);
     std::vector<std::shared_ptr<Connection>> done;
     {
       std::lock_guard<std::mutex> lock(mu);
@@ -179,8 +176,8 @@ struct Server::Impl {
       connections.erase(it, connections.end());
       if (iface >= 0 && !ifaces[iface]->info.plugged) {
         // Opened in the moment the interface was unplugged: refused like a vanished device.
-        ::DisconnectNamedPipe(pipe);
-        ::CloseHandle(pipe);
+        ::DisconnectNamedPipe(c->pipe.get());
+        c->pipe.reset();
       } else {
         // Started under the lock, so that the thread object is complete before anyone can
         // find the connection finished and join it.
@@ -194,7 +191,7 @@ struct Server::Impl {
 
   void Serve(Connection& c) {
     for (;;) {
-      auto message = ReadMessage(c.pipe, INFINITE, c.close.get());
+      auto message = ReadMessage(c.pipe.get(), INFINITE, c.close.get());
       if (!message) break;
       if (c.iface >= 0) {
         std::lock_guard<std::mutex> lock(mu);
@@ -214,14 +211,13 @@ struct Server::Impl {
         reply = owner->Execute(*message);
       }
       std::lock_guard<std::mutex> io(c.io);
-      if (!WriteMessage(c.pipe, reply, kWriteTimeoutMs)) break;
+      if (!WriteMessage(c.pipe.get(), reply, kWriteTimeoutMs)) break;
     }
     {
       // Closing without disconnecting first: the client's next read fails with
       // ERROR_BROKEN_PIPE, as when a pipe server goes away.
       std::lock_guard<std::mutex> io(c.io);
-      ::CloseHandle(c.pipe);
-      c.pipe = INVALID_HANDLE_VALUE;
+      c.pipe.reset();
     }
     ::SetEvent(c.close.get());  // also tells a waiting AbortReads that no answer will come
     std::lock_guard<std::mutex> lock(mu);
@@ -248,7 +244,7 @@ struct Server::Impl {
     for (auto& w : Live(-1, true)) {
       ::ResetEvent(w->ack.get());
       std::lock_guard<std::mutex> io(w->io);
-      if (w->pipe != INVALID_HANDLE_VALUE && WriteMessage(w->pipe, notice, kWriteTimeoutMs)) {
+      if (w->pipe && WriteMessage(w->pipe.get(), notice, kWriteTimeoutMs)) {
         told.push_back(w);
       }
     }
@@ -363,7 +359,7 @@ std::size_t Server::SendInputReport(std::size_t iface, const Bytes& report) {
   std::size_t sent = 0;
   for (auto& c : impl_->Live(static_cast<int>(iface), false)) {
     std::lock_guard<std::mutex> io(c->io);
-    if (c->pipe != INVALID_HANDLE_VALUE && WriteMessage(c->pipe, message, kWriteTimeoutMs)) ++sent;
+    if (c->pipe && WriteMessage(c->pipe.get(), message, kWriteTimeoutMs)) ++sent;
   }
   return sent;
 }

@@ -37,23 +37,12 @@ std::wstring WindowText(HWND hwnd) {
   return text;
 }
 
-void RegisterClasses(HINSTANCE instance, WNDPROC form, WNDPROC popup) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = form;
-  wc.hInstance = instance;
-  wc.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
-  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = kDesignFormClass;
-  if (!::RegisterClassExW(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    throw std::runtime_error("cannot register the language window class");
-  }
-  wc.lpfnWndProc = popup;
-  wc.lpszClassName = kTextListClass;
-  if (!::RegisterClassExW(&wc) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS) {
-    throw std::runtime_error("cannot register the text list class");
-  }
+win32::MessageWindow::Options ClassLook(HINSTANCE instance) {
+  win32::MessageWindow::Options options;
+  options.classIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+  options.classCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  options.classBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  return options;
 }
 
 }  // namespace
@@ -70,30 +59,42 @@ DesignForm::DesignForm(HINSTANCE instance, OpenedStore opened)
   uiLanguage1->SetLang(uiLanguage1->GetOSDefaultLang());
   model_.Open(std::move(opened.content));
 
-  RegisterClasses(instance, &DesignForm::WindowProc, &DesignForm::TextListProc);
   RECT r{0, 0, kFormWidth, kFormHeight};
-  const DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
-  ::AdjustWindowRectEx(&r, style, FALSE, 0);
-  ::CreateWindowExW(0, kDesignFormClass, T(kCaption).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                    r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance, this);
-  if (!hwnd_) throw std::runtime_error("cannot create the language window");
-  font_ = ::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  const std::wstring caption = T(kCaption);
+  win32::MessageWindow::Options options = ClassLook(instance);
+  options.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+  options.parent = nullptr;
+  options.title = caption.c_str();
+  ::AdjustWindowRectEx(&r, options.style, FALSE, 0);
+  options.x = CW_USEDEFAULT;
+  options.y = CW_USEDEFAULT;
+  options.width = r.right - r.left;
+  options.height = r.bottom - r.top;
+  window_.emplace(
+      kDesignFormClass,
+      [this](UINT message, WPARAM wp, LPARAM lp, LRESULT& result) {
+        result = 0;
+        win32::Guarded([&] { result = Handle(message, wp, lp); });
+        return true;
+      },
+      options);
+  font_.reset(::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
   CreateControls();
   Layout();
   Refresh();
 }
 
 DesignForm::~DesignForm() {
-  if (textList_) ::DestroyWindow(textList_);
-  if (hwnd_) ::DestroyWindow(hwnd_);
-  if (font_) ::DeleteObject(font_);
+  // The windows go with their handlers still attached, then the font they drew with.
+  if (textList_) textList_->Destroy();
+  if (window_) window_->Destroy();
 }
 
 int DesignForm::Run(int show) {
-  ::ShowWindow(hwnd_, show);
-  ::UpdateWindow(hwnd_);
+  ::ShowWindow(hwnd(), show);
+  ::UpdateWindow(hwnd());
   if (!problem_.empty()) {
     Message(T(L"The language file could not be read:") + L"\n" + path_ + L"\n\n" + problem_ +
                 L"\n\n" + T(L"It opens without its languages; saving replaces it."),
@@ -105,27 +106,6 @@ int DesignForm::Run(int show) {
     ::DispatchMessageW(&msg);
   }
   return static_cast<int>(msg.wParam);
-}
-
-LRESULT CALLBACK DesignForm::WindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<DesignForm*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-    form->hwnd_ = hwnd;
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-  }
-  auto* form = reinterpret_cast<DesignForm*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!form) return ::DefWindowProcW(hwnd, message, wp, lp);
-  LRESULT result = 0;
-  bool handled = false;
-  win32::Guarded([&] {
-    result = form->Handle(message, wp, lp);
-    handled = true;
-  });
-  if (message == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-    form->hwnd_ = nullptr;
-  }
-  return handled ? result : 0;
 }
 
 LRESULT DesignForm::Handle(UINT message, WPARAM wp, LPARAM lp) {
@@ -142,7 +122,7 @@ LRESULT DesignForm::Handle(UINT message, WPARAM wp, LPARAM lp) {
       ::PostQuitMessage(0);
       return 0;
     default:
-      return ::DefWindowProcW(hwnd_, message, wp, lp);
+      return ::DefWindowProcW(hwnd(), message, wp, lp);
   }
 }
 
@@ -151,7 +131,7 @@ LRESULT DesignForm::Handle(UINT message, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK DesignForm::ForwardCommands(HWND hwnd, UINT message, WPARAM wp, LPARAM lp,
                                              UINT_PTR, DWORD_PTR form) {
   if (message == WM_COMMAND && lp != 0) {
-    return ::SendMessageW(reinterpret_cast<DesignForm*>(form)->hwnd_, message, wp, lp);
+    return ::SendMessageW(reinterpret_cast<DesignForm*>(form)->hwnd(), message, wp, lp);
   }
   return ::DefSubclassProc(hwnd, message, wp, lp);
 }
@@ -161,14 +141,14 @@ void DesignForm::CreateControls() {
   CreateStatusBar();
   tabs_ = ::CreateWindowExW(0, WC_TABCONTROLW, nullptr,
                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | TCS_FOCUSNEVER, 0, 0, 0, 0,
-                            hwnd_, reinterpret_cast<HMENU>(kIdTabs), instance_, nullptr);
+                            hwnd(), reinterpret_cast<HMENU>(kIdTabs), instance_, nullptr);
   grid_ =
       ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, nullptr,
                         WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA |
                             LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                        0, 0, 0, 0, hwnd_, reinterpret_cast<HMENU>(kIdGrid), instance_, nullptr);
-  ::SendMessageW(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  ::SendMessageW(grid_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+                        0, 0, 0, 0, hwnd(), reinterpret_cast<HMENU>(kIdGrid), instance_, nullptr);
+  ::SendMessageW(tabs_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  ::SendMessageW(grid_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   ListView_SetExtendedListViewStyle(grid_,
                                     LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_DOUBLEBUFFER);
   const struct {
@@ -191,8 +171,8 @@ void DesignForm::CreateToolBar() {
   toolbar_ = ::CreateWindowExW(
       0, TOOLBARCLASSNAMEW, nullptr,
       WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_LIST | CCS_TOP | CCS_NODIVIDER, 0, 0, 0, 0,
-      hwnd_, nullptr, instance_, nullptr);
-  ::SendMessageW(toolbar_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+      hwnd(), nullptr, instance_, nullptr);
+  ::SendMessageW(toolbar_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   ::SendMessageW(toolbar_, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
   ::SendMessageW(toolbar_, TB_SETBITMAPSIZE, 0, MAKELPARAM(0, 0));
   const struct {
@@ -237,8 +217,8 @@ void DesignForm::CreateToolBar() {
                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST,
                              place.left + kLabelWidth + 4, place.top + 1, kComboWidth, 300,
                              toolbar_, reinterpret_cast<HMENU>(kIdLangCombo), instance_, nullptr);
-  ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  ::SendMessageW(combo_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  ::SendMessageW(combo_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   for (const auto& locale : model_.Locales()) {
     ::SendMessageW(combo_, CB_ADDSTRING, 0,
                    reinterpret_cast<LPARAM>(win32::ToWide(locale.name).c_str()));
@@ -248,7 +228,7 @@ void DesignForm::CreateToolBar() {
 
 void DesignForm::CreateStatusBar() {
   status_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 0, 0,
-                              hwnd_, nullptr, instance_, nullptr);
+                              hwnd(), nullptr, instance_, nullptr);
   ::SendMessageW(status_, SB_SETMINHEIGHT, kStatusHeight, 0);
   ::SendMessageW(status_, WM_SIZE, 0, 0);
   const struct {
@@ -270,7 +250,7 @@ void DesignForm::CreateStatusBar() {
     HWND control = ::CreateWindowExW(0, item.cls, T(item.text).c_str(),
                                      WS_CHILD | WS_VISIBLE | item.style, x, 8, item.width, 24,
                                      status_, reinterpret_cast<HMENU>(item.id), instance_, nullptr);
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     if (item.id == kIdConstText) constText_ = control;
     x += item.width + 6;
   }
@@ -282,7 +262,7 @@ void DesignForm::Layout() {
   ::SendMessageW(toolbar_, TB_AUTOSIZE, 0, 0);
   ::SendMessageW(status_, WM_SIZE, 0, 0);
   RECT client{}, bar{}, status{};
-  ::GetClientRect(hwnd_, &client);
+  ::GetClientRect(hwnd(), &client);
   ::GetWindowRect(toolbar_, &bar);
   ::GetWindowRect(status_, &status);
   const int top = bar.bottom - bar.top;
@@ -442,7 +422,7 @@ void DesignForm::BeginEdit(int row) {
     editRow_ = -1;
     return;
   }
-  ::SendMessageW(cellEdit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  ::SendMessageW(cellEdit_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   ::SetWindowSubclass(cellEdit_, &DesignForm::CellEditProc, 1, reinterpret_cast<DWORD_PTR>(this));
   ::SendMessageW(cellEdit_, EM_SETSEL, 0, -1);
   ::SetFocus(cellEdit_);
@@ -494,37 +474,53 @@ void DesignForm::EndEdit(bool commit) {
 }
 
 void DesignForm::OpenTextList() {
-  if (model_.Selected() < 0 || textList_) return;
+  if (model_.Selected() < 0 || TextList()) return;
   RECT bar{};
   ::GetWindowRect(toolbar_, &bar);
-  textList_ =
-      ::CreateWindowExW(WS_EX_DLGMODALFRAME, kTextListClass, T(L"Get/Set Text List").c_str(),
-                        WS_POPUP | WS_CAPTION | WS_SYSMENU, bar.left, bar.bottom, kTextListWidth,
-                        kTextListHeight, hwnd_, nullptr, instance_, this);
-  if (!textList_) return;
+  const std::wstring caption = T(L"Get/Set Text List");
+  win32::MessageWindow::Options options = ClassLook(instance_);
+  options.exStyle = WS_EX_DLGMODALFRAME;
+  options.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+  options.parent = hwnd();
+  options.title = caption.c_str();
+  options.x = bar.left;
+  options.y = bar.bottom;
+  options.width = kTextListWidth;
+  options.height = kTextListHeight;
+  try {
+    textList_.emplace(
+        kTextListClass,
+        [this](UINT message, WPARAM wp, LPARAM, LRESULT& result) {
+          return TextListMessage(message, wp, result);
+        },
+        options);
+  } catch (const std::runtime_error&) {
+    return;
+  }
+  const HWND list = textList_->get();
   RECT client{};
-  ::GetClientRect(textList_, &client);
+  ::GetClientRect(list, &client);
   HWND memo = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, nullptr,
                                 WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
                                     ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_WANTRETURN,
-                                4, 4, client.right - 8, client.bottom - 40, textList_,
+                                4, 4, client.right - 8, client.bottom - 40, list,
                                 reinterpret_cast<HMENU>(kIdMemo), instance_, nullptr);
   HWND save =
       ::CreateWindowExW(0, WC_BUTTONW, T(L"Save").c_str(), WS_CHILD | WS_VISIBLE | BS_DEFPUSHBUTTON,
-                        client.right - 94, client.bottom - 32, 90, 26, textList_,
+                        client.right - 94, client.bottom - 32, 90, 26, list,
                         reinterpret_cast<HMENU>(kIdSaveTextList), instance_, nullptr);
-  ::SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  ::SendMessageW(save, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  ::SendMessageW(memo, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  ::SendMessageW(save, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   // A memo limits its text to 32 K characters unless told otherwise.
   ::SendMessageW(memo, EM_SETLIMITTEXT, 0x7FFFFFFE, 0);
   ::SetWindowTextW(memo, win32::ToWide(model_.TextList()).c_str());
-  ::ShowWindow(textList_, SW_SHOW);
+  ::ShowWindow(list, SW_SHOW);
   ::SetFocus(memo);
 
   // Modal: the window waits until the list is saved or closed.
-  ::EnableWindow(hwnd_, FALSE);
+  ::EnableWindow(hwnd(), FALSE);
   MSG msg;
-  while (textList_) {
+  while (TextList()) {
     const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
     if (got <= 0) {
       if (got == 0) ::PostQuitMessage(static_cast<int>(msg.wParam));
@@ -533,33 +529,22 @@ void DesignForm::OpenTextList() {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
-  ::EnableWindow(hwnd_, TRUE);
-  if (textList_) ::DestroyWindow(textList_);
-  ::SetActiveWindow(hwnd_);
+  ::EnableWindow(hwnd(), TRUE);
+  textList_.reset();
+  ::SetActiveWindow(hwnd());
 }
 
-LRESULT CALLBACK DesignForm::TextListProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
-  if (message == WM_NCCREATE) {
-    ::SetWindowLongPtrW(
-        hwnd, GWLP_USERDATA,
-        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams));
+bool DesignForm::TextListMessage(UINT message, WPARAM wp, LRESULT& result) {
+  const HWND list = textList_->get();
+  if (message == WM_COMMAND && LOWORD(wp) == kIdSaveTextList) {
+    win32::Guarded([&] { SaveTextList(list); });
+  } else if (message != WM_CLOSE) {
+    return false;
   }
-  auto* form = reinterpret_cast<DesignForm*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (form) {
-    if (message == WM_COMMAND && LOWORD(wp) == kIdSaveTextList) {
-      win32::Guarded([&] { form->SaveTextList(hwnd); });
-      ::EnableWindow(form->hwnd_, TRUE);
-      ::DestroyWindow(hwnd);
-      return 0;
-    }
-    if (message == WM_CLOSE) {
-      ::EnableWindow(form->hwnd_, TRUE);
-      ::DestroyWindow(hwnd);
-      return 0;
-    }
-    if (message == WM_NCDESTROY) form->textList_ = nullptr;
-  }
-  return ::DefWindowProcW(hwnd, message, wp, lp);
+  ::EnableWindow(hwnd(), TRUE);
+  textList_->Destroy();
+  result = 0;
+  return true;
 }
 
 void DesignForm::SaveTextList(HWND popup) {
@@ -567,7 +552,7 @@ void DesignForm::SaveTextList(HWND popup) {
 }
 
 int DesignForm::Message(const std::wstring& text, UINT flags) const {
-  return ::MessageBoxW(hwnd_, text.c_str(), T(kCaption).c_str(), flags);
+  return ::MessageBoxW(hwnd(), text.c_str(), T(kCaption).c_str(), flags);
 }
 
 bool DesignForm::AskFile(bool save, const wchar_t* filter, const wchar_t* extension,
@@ -576,7 +561,7 @@ bool DesignForm::AskFile(bool save, const wchar_t* filter, const wchar_t* extens
   path.copy(name.data(), std::min(path.size(), name.size() - 1));
   OPENFILENAMEW ofn{};
   ofn.lStructSize = sizeof ofn;
-  ofn.hwndOwner = hwnd_;
+  ofn.hwndOwner = hwnd();
   ofn.lpstrFilter = filter;
   ofn.lpstrFile = name.data();
   ofn.nMaxFile = static_cast<DWORD>(name.size());

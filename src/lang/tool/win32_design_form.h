@@ -7,11 +7,14 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lang/component.h"
 #include "lang/tool/design_model.h"
 #include "lang/tool/win32_files.h"
+#include "win32/handle.h"
+#include "win32/message_window.h"
 
 namespace lang {
 class TuiLanguage;
@@ -56,14 +59,16 @@ class DesignForm {
   DesignForm(const DesignForm&) = delete;
   DesignForm& operator=(const DesignForm&) = delete;
 
-  HWND hwnd() const { return hwnd_; }
+  // The window, or null once it is destroyed.
+  HWND hwnd() const { return window_ ? window_->get() : nullptr; }
   // Shows the window, tells about a store that could not be read, and runs the message loop
   // until the window is closed. Returns the exit code.
   int Run(int show);
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
-  static LRESULT CALLBACK TextListProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
+  // The open text list, or null.
+  HWND TextList() const { return textList_ ? textList_->get() : nullptr; }
+  bool TextListMessage(UINT message, WPARAM wp, LRESULT& result);
   static LRESULT CALLBACK ForwardCommands(HWND hwnd, UINT message, WPARAM wp, LPARAM lp,
                                           UINT_PTR id, DWORD_PTR form);
   static LRESULT CALLBACK CellEditProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp, UINT_PTR id,
@@ -101,8 +106,8 @@ class DesignForm {
   // it is one of the translated windows.
   lang::Component component_;
   std::unique_ptr<lang::TuiLanguage> uiLanguage1;
-  HFONT font_ = nullptr;
-  HWND hwnd_ = nullptr;
+  win32::UniqueGdiObject<HFONT> font_;
+  std::optional<win32::MessageWindow> window_;
   HWND toolbar_ = nullptr;
   HWND combo_ = nullptr;
   HWND tabs_ = nullptr;
@@ -111,7 +116,7 @@ class DesignForm {
   HWND constText_ = nullptr;
   HWND cellEdit_ = nullptr;
   int editRow_ = -1;
-  HWND textList_ = nullptr;
+  std::optional<win32::MessageWindow> textList_;
   std::wstring cellText_;  // the text handed to the grid for one cell
 };
 

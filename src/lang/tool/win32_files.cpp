@@ -19,26 +19,15 @@ std::wstring LocaleValue(LCID lcid, LCTYPE type) {
 }
 
 // A module loaded as data only: its resources can be read, none of its code runs.
-class DataModule {
- public:
-  explicit DataModule(const std::wstring& path)
-      : module_(::LoadLibraryExW(path.c_str(), nullptr,
-                                 LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
-  ~DataModule() {
-    if (module_) ::FreeLibrary(module_);
-  }
-  DataModule(const DataModule&) = delete;
-  DataModule& operator=(const DataModule&) = delete;
-  HMODULE get() const { return module_; }
-
- private:
-  HMODULE module_;
-};
+win32::UniqueModule LoadDataModule(const std::wstring& path) {
+  return win32::UniqueModule(::LoadLibraryExW(
+      path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+}
 
 }  // namespace
 
 lang::StringList EmbeddedSourceTexts(const std::wstring& exe) {
-  DataModule module(exe);
+  const win32::UniqueModule module = LoadDataModule(exe);
   if (!module.get()) return {};
   HRSRC info = ::FindResourceW(module.get(), lang::kStoreResourceName, RT_RCDATA);
   if (!info) return {};
