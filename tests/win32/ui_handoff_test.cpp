@@ -155,4 +155,29 @@ TEST(UiHandoff, JoinServesWaitingWorkersAndCallsNest) {
   inner.reset();
 }
 
+// Posted work runs on the owner thread in the order posted, only once that thread processes
+// messages, whoever posted it; a posting thread does not wait for it.
+TEST(UiHandoff, PostedWorkRunsLaterOnTheOwnerThread) {
+  win32::UiHandoff handoff(kClass);
+  const DWORD owner = ::GetCurrentThreadId();
+  std::vector<int> order;  // touched only on the owner thread
+  handoff.Post([&] { order.push_back(0); });
+  EXPECT_TRUE(order.empty()) << "posted work ran inside Post";
+  std::atomic<bool> posted{false};
+  Worker worker([&] {
+    for (int i = 1; i <= 3; ++i) {
+      handoff.Post([&, i] {
+        EXPECT_EQ(::GetCurrentThreadId(), owner);
+        order.push_back(i);
+      });
+    }
+    posted = true;
+  });
+  ::WaitForSingleObject(worker.handle(), INFINITE);  // no messages run meanwhile
+  EXPECT_TRUE(posted);
+  EXPECT_TRUE(order.empty());
+  ASSERT_TRUE(PumpUntil([&] { return order.size() == 4; }));
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+}
+
 }  // namespace

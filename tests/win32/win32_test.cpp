@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "win32/atomic_file.h"
 #include "win32/handle.h"
 #include "win32/library.h"
+#include "win32/message_window.h"
 #include "win32/module_path.h"
 #include "win32/reg_key.h"
 
@@ -58,6 +60,77 @@ TEST(UniqueHandle, TreatsBothFailureValuesAsEmpty) {
   win32::UniqueHandle moved = std::move(ev);
   EXPECT_TRUE(moved);
   EXPECT_FALSE(ev);  // NOLINT(bugprone-use-after-move): moved-from state is defined
+}
+
+// A handle kind whose closes are recorded: each value is closed exactly once, by whoever owns it
+// last, and never after it was released.
+std::vector<int> g_closed;
+struct RecordedTraits {
+  using Handle = int;
+  static Handle None() { return 0; }
+  static void Close(Handle h) { g_closed.push_back(h); }
+};
+using Recorded = win32::Owned<RecordedTraits>;
+
+TEST(Owned, ClosesEachHandleOnceByItsLastOwner) {
+  g_closed.clear();
+  {
+    Recorded a(1);
+    Recorded b(std::move(a));  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(a.get(), 0);
+    b.reset(2);  // closes 1
+    Recorded c(3);
+    c = std::move(b);  // closes 3, takes 2
+    Recorded d(4);
+    EXPECT_EQ(d.release(), 4);  // never closed here
+    Recorded none;
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(c);
+  }  // closes 2
+  EXPECT_EQ(g_closed, (std::vector<int>{1, 3, 2}));
+}
+
+TEST(MessageWindow, HandlerChoosesAndOwnsTheEnd) {
+  std::vector<UINT> seen;
+  bool destroyOnCommand = false;
+  std::unique_ptr<win32::MessageWindow> window;
+  window = std::make_unique<win32::MessageWindow>(
+      L"MessageWindowTest", [&](UINT message, WPARAM, LPARAM, LRESULT& result) {
+        seen.push_back(message);
+        if (message == WM_APP) {
+          result = 42;
+          return true;
+        }
+        if (message == WM_COMMAND && destroyOnCommand) {
+          window->Destroy();  // from its own handler
+          result = 0;
+          return true;
+        }
+        return false;  // the default runs
+      });
+  const HWND w = window->get();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(seen.empty()) << "creation messages reached the handler";
+  EXPECT_EQ(::SendMessageW(w, WM_APP, 0, 0), 42);
+  // Not handled: the default answers (the window's text, which is empty).
+  EXPECT_EQ(::SendMessageW(w, WM_GETTEXTLENGTH, 0, 0), 0);
+  destroyOnCommand = true;
+  ::SendMessageW(w, WM_COMMAND, 0, 0);
+  EXPECT_FALSE(::IsWindow(w));
+  EXPECT_EQ(window->get(), nullptr);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), UINT{WM_DESTROY}), seen.end());
+
+  // Destroyed with its owner: the handler is no longer called.
+  seen.clear();
+  window = std::make_unique<win32::MessageWindow>(L"MessageWindowTest",
+                                                  [&](UINT message, WPARAM, LPARAM, LRESULT&) {
+                                                    seen.push_back(message);
+                                                    return false;
+                                                  });
+  const HWND second = window->get();
+  window.reset();
+  EXPECT_FALSE(::IsWindow(second));
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST(ProgramFolder, EndsWithABackslashAndExists) {
