@@ -8,32 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/win32_pump.h"
+
 namespace hid_test {
 
-// Runs this thread's messages until `done()` holds or `timeoutMs` passed; returns done().
-// `done()` is also checked every few milliseconds, since not every awaited change comes with a
-// message (a reader thread ending, for example).
-template <class F>
-bool PumpUntil(F done, DWORD timeoutMs = 5000) {
-  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-  for (;;) {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    const ULONGLONG now = ::GetTickCount64();
-    if (now >= end) return false;
-    const DWORD wait = static_cast<DWORD>(std::min<ULONGLONG>(end - now, 5));
-    ::MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-  }
-}
-
-// Runs this thread's messages for `ms` milliseconds (to show that something does NOT happen).
-inline void PumpFor(DWORD ms) {
-  PumpUntil([] { return false; }, ms);
-}
+using test_support::PumpFor;
+using test_support::PumpUntil;
 
 // An options file in the temporary folder, removed again with the object.
 class ConfigFile {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "hook/win32_hook.h"
+#include "support/win32_pump.h"
 #include "win32/handle.h"
 #include "win32/library.h"
 #include "win32/module_path.h"
@@ -23,38 +24,10 @@ using hook::TMouseButtons;
 
 // Runs this thread's messages until `condition` holds; the hook library calls back from them.
 bool Pump(const std::function<bool()>& condition, DWORD timeoutMs = 10000) {
-  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-  for (;;) {
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&msg);
-      ::DispatchMessageW(&msg);
-    }
-    if (condition()) return true;
-    const ULONGLONG now = ::GetTickCount64();
-    if (now >= end) return false;
-    ::MsgWaitForMultipleObjectsEx(0, nullptr,
-                                  static_cast<DWORD>(std::min<ULONGLONG>(50, end - now)),
-                                  QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-  }
+  return test_support::PumpUntil(condition, timeoutMs, 50);
 }
 
-// Ordinary input on the X display, as a user's keyboard and mouse give it. Wine starts the
-// build machine's program (its root is drive Z:) but gives no handle that can be waited on, so
-// callers wait for the input's effect instead.
-bool Xdotool(const std::wstring& arguments) {
-  std::wstring command_line = L"Z:\\usr\\bin\\xdotool " + arguments;
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!::CreateProcessW(nullptr, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi)) {
-    return false;
-  }
-  if (pi.hProcess) ::CloseHandle(pi.hProcess);
-  if (pi.hThread) ::CloseHandle(pi.hThread);
-  return true;
-}
+using test_support::Xdotool;
 
 void Inject(WORD vk, WORD scan, bool extended) {
   INPUT in[2]{};
